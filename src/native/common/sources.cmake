@@ -1,1 +1,1 @@
-vesk_sources(vesk_native StatusQueue.cpp)
+vesk_sources(vesk_native StatusQueue.cpp ConfinedPath.cpp)

@@ -1,1 +1,1 @@
-vesk_test_sources(native_tests StatusQueueTest.cpp)
+vesk_test_sources(native_tests StatusQueueTest.cpp ConfinedPathTest.cpp)

@@ -1,0 +1,21 @@
+#pragma once
+// Joins a name from outside (server, pack, download) under a base directory, refusing any name
+// that could leave it: absolute names, schemes, "..", empty or "." segments, backslashes, NUL.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk::native {
+
+class ConfinedPath {
+public:
+    ConfinedPath() = delete;
+
+    // True when every "/"-separated segment of the name is a plain file or directory name.
+    [[nodiscard]] static bool isSafeName(std::string_view name);
+    // base + "/" + name, or nothing when the name is refused.
+    [[nodiscard]] static std::optional<std::string> join(std::string_view base, std::string_view name);
+};
+
+} // namespace vesk::native

@@ -1,0 +1,2 @@
+vesk_sources(vesk_native ZContainer.cpp RqzContainer.cpp JpegDecoder.cpp DocumentPath.cpp SyncFuncContext.cpp)
+target_link_libraries(vesk_native PUBLIC deps::lz4 deps::xxhash deps::jpeg)

@@ -1,0 +1,29 @@
+#include "native/common/ConfinedPath.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vesk::native {
+namespace {
+
+TEST(ConfinedPathTest, JoinsPlainNamesUnderTheBase)
+{
+    EXPECT_EQ(ConfinedPath::join("/base", "a/b.rqz"), "/base/a/b.rqz");
+    EXPECT_EQ(ConfinedPath::join("/base/", "x..y.png"), "/base/x..y.png");
+    EXPECT_EQ(ConfinedPath::join("/base", ".hidden"), "/base/.hidden");
+}
+
+TEST(ConfinedPathTest, RefusesEveryNameThatCouldLeaveTheBase)
+{
+    using namespace std::string_literals;
+    for (const std::string& name :
+         {""s, "/etc/passwd"s, "../x"s, "a/../../x"s, "a/.."s, "./a"s, "a/./b"s, "a//b"s, "a/"s, "a\\b"s,
+          "app:x.png"s, "file:///x"s, "http://host/x"s, "a/b:c"s, "a\0b"s}) {
+        EXPECT_FALSE(ConfinedPath::join("/base", name).has_value()) << name;
+        EXPECT_FALSE(ConfinedPath::isSafeName(name)) << name;
+    }
+}
+
+} // namespace
+} // namespace vesk::native
