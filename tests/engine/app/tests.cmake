@@ -1,1 +1,2 @@
 vesk_test_sources(engine_tests StackTraceTest.cpp)
+vesk_test_sources(engine_tests FrameLoopTest.cpp ApplicationTest.cpp)

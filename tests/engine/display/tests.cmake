@@ -1,1 +1,2 @@
 vesk_test_sources(engine_tests EventDispatcherTest.cpp)
+vesk_test_sources(engine_tests TransitionsTest.cpp TweenTest.cpp JugglerTest.cpp)

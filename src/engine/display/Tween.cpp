@@ -1,0 +1,200 @@
+#include "engine/display/Tween.hpp"
+
+#include <algorithm>
+
+namespace vesk::engine {
+namespace {
+
+// Shortest run; a tween of length 0 therefore ends at its first advance.
+constexpr double kMinTime = 0.0001;
+// Bound on the runs one advance may finish, so a tiny endless tween cannot stall a frame.
+constexpr int kMaxRunsPerAdvance = 1000;
+// Rounding slack, so that N frames of 1/N s end a one-second run on frame N.
+constexpr double kEpsilon = 1e-9;
+
+} // namespace
+
+Tween::Tween(double totalTime, std::string_view transition)
+{
+    reset(totalTime, transition);
+}
+
+Tween::Tween(double totalTime, Transition transition)
+{
+    reset(totalTime, std::move(transition));
+}
+
+void Tween::reset(double totalTime, std::string_view transition)
+{
+    reset(totalTime, Transition(Transitions::get(transition)));
+}
+
+void Tween::reset(double totalTime, Transition transition)
+{
+    transition_ = transition ? std::move(transition) : Transition(Transitions::get(Transitions::LINEAR));
+    properties_.clear();
+    onStart_ = onUpdate_ = onRepeat_ = onComplete_ = nullptr;
+    target_ = nullptr;
+    totalTime_ = std::max(kMinTime, totalTime);
+    currentTime_ = 0.0;
+    delay_ = repeatDelay_ = 0.0;
+    repeatCount_ = 1;
+    currentCycle_ = -1;
+    reverse_ = finished_ = false;
+}
+
+Tween& Tween::animate(Getter get, Setter set, double endValue)
+{
+    properties_.push_back(Property{std::move(get), std::move(set), 0.0, endValue, false});
+    return *this;
+}
+
+Tween& Tween::animate(double& value, double endValue)
+{
+    return animate([&value] { return value; }, [&value](double v) { value = v; }, endValue);
+}
+
+Tween& Tween::animate(float& value, double endValue)
+{
+    return animate([&value] { return static_cast<double>(value); },
+                   [&value](double v) { value = static_cast<float>(v); }, endValue);
+}
+
+Tween& Tween::setDelay(double seconds)
+{
+    currentTime_ = currentTime_ + delay_ - seconds;
+    delay_ = seconds;
+    return *this;
+}
+
+Tween& Tween::setRepeatCount(int count)
+{
+    repeatCount_ = std::max(0, count);
+    return *this;
+}
+
+Tween& Tween::setRepeatDelay(double seconds)
+{
+    repeatDelay_ = std::max(0.0, seconds);
+    return *this;
+}
+
+Tween& Tween::setReverse(bool reverse)
+{
+    reverse_ = reverse;
+    return *this;
+}
+
+Tween& Tween::setTarget(const void* target)
+{
+    target_ = target;
+    return *this;
+}
+
+Tween& Tween::onStart(Callback callback)
+{
+    onStart_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::onUpdate(Callback callback)
+{
+    onUpdate_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::onRepeat(Callback callback)
+{
+    onRepeat_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::onComplete(Callback callback)
+{
+    onComplete_ = std::move(callback);
+    return *this;
+}
+
+bool Tween::isFinished() const
+{
+    return finished_;
+}
+
+double Tween::progress() const
+{
+    return std::clamp(currentTime_ / totalTime_, 0.0, 1.0);
+}
+
+void Tween::advanceTime(double seconds)
+{
+    double rest = seconds;
+    for (int runs = 0; rest > 0.0 && !finished_ && runs < kMaxRunsPerAdvance; ++runs) {
+        rest = advanceRun(rest);
+    }
+}
+
+double Tween::advanceRun(double seconds)
+{
+    const double previous = currentTime_;
+    const double restTime = totalTime_ - currentTime_;
+    const double carry = seconds > restTime + kEpsilon ? seconds - restTime : 0.0;
+    currentTime_ += seconds;
+    if (currentTime_ >= totalTime_ - kEpsilon) {
+        currentTime_ = totalTime_;
+    }
+    if (currentTime_ <= 0.0) {
+        return 0.0; // still in the delay
+    }
+    if (currentCycle_ < 0 && previous <= 0.0) {
+        ++currentCycle_;
+        call(onStart_);
+    }
+    const double ratio = currentTime_ / totalTime_;
+    const bool reversed = reverse_ && currentCycle_ % 2 == 1;
+    apply(transition_(reversed ? 1.0 - ratio : ratio));
+    call(onUpdate_);
+    if (previous < totalTime_ && currentTime_ >= totalTime_) {
+        if (repeatCount_ == 0 || repeatCount_ > 1) {
+            currentTime_ = -repeatDelay_;
+            ++currentCycle_;
+            if (repeatCount_ > 1) {
+                --repeatCount_;
+            }
+            call(onRepeat_);
+        } else {
+            finished_ = true;
+            call(onComplete_);
+        }
+    }
+    return carry;
+}
+
+void Tween::apply(double ratio)
+{
+    // By index, with copies of the setters: a setter may add properties or reset the tween.
+    for (std::size_t i = 0; i < properties_.size(); ++i) {
+        if (!properties_[i].started) {
+            const Getter get = properties_[i].get;
+            const double start = get();
+            if (i >= properties_.size()) {
+                return;
+            }
+            properties_[i].start = start;
+            properties_[i].started = true;
+        }
+        const auto& property = properties_[i];
+        const double value = property.start + (property.end - property.start) * ratio;
+        const Setter set = property.set;
+        set(value);
+    }
+}
+
+void Tween::call(const Callback& callback)
+{
+    if (callback) {
+        const Callback copy = callback;
+        copy();
+    }
+}
+
+} // namespace vesk::engine
