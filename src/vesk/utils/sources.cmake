@@ -1,0 +1,1 @@
+vesk_sources(vesk_client CountDownLatch.cpp FunctionChain.cpp GameUtil.cpp StringUtil.cpp)
