@@ -1,0 +1,1 @@
+vesk_sources(vesk_amf Reader.cpp Value.cpp Writer.cpp)
