@@ -1,2 +1,3 @@
-vesk_sources(vesk_native ZContainer.cpp RqzContainer.cpp JpegDecoder.cpp DocumentPath.cpp SyncFuncContext.cpp)
-target_link_libraries(vesk_native PUBLIC deps::lz4 deps::xxhash deps::jpeg)
+vesk_sources(vesk_native ZContainer.cpp RqzContainer.cpp JpegDecoder.cpp DocumentPath.cpp SyncFuncContext.cpp
+             FileLoader.cpp HttpLoader.cpp AsyncLoaderContext.cpp)
+target_link_libraries(vesk_native PUBLIC deps::lz4 deps::xxhash deps::jpeg deps::curl)

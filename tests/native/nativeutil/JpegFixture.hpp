@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-namespace vesk::native::testing {
+namespace vesk::testing {
 
 // The RGB gradient the JPEG encodes: red along x, green along y, blue constant.
 inline std::vector<std::uint8_t> gradientRgb(unsigned width, unsigned height)
@@ -53,4 +53,4 @@ inline std::vector<std::uint8_t> gradientJpeg(unsigned width, unsigned height, i
     return jpeg;
 }
 
-} // namespace vesk::native::testing
+} // namespace vesk::testing
