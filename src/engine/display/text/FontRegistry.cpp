@@ -1,0 +1,79 @@
+#include "engine/display/text/FontRegistry.hpp"
+
+#include "engine/app/Error.hpp"
+#include "engine/display/text/FontLocator.hpp"
+#include "engine/display/text/TextFormat.hpp"
+
+namespace vesk::engine {
+
+namespace {
+
+constexpr const char* kSystemFamily = "Noto Sans CJK JP";
+
+[[nodiscard]] std::shared_ptr<const FontFace> openSystemFace(const char* style)
+{
+    const std::optional<FontFileRef> file = FontLocator::find(kSystemFamily, style);
+    return file ? std::make_shared<const FontFace>(*file) : nullptr;
+}
+
+} // namespace
+
+FontRegistry& FontRegistry::shared()
+{
+    static FontRegistry registry;
+    static const bool loaded = [] {
+        registry.loadSystemFonts();
+        return true;
+    }();
+    static_cast<void>(loaded);
+    return registry;
+}
+
+void FontRegistry::loadSystemFonts()
+{
+    std::shared_ptr<const FontFace> regular = openSystemFace("Medium");
+    if (!regular) {
+        regular = openSystemFace("Regular");
+    }
+    if (!regular) {
+        throw Error(std::string("font not found: ") + kSystemFamily + " (install fonts-noto-cjk)");
+    }
+    registerFace(kDefaultFontName, regular, openSystemFace("Bold"));
+}
+
+void FontRegistry::registerFace(const std::string& name, std::shared_ptr<const FontFace> regular,
+                                std::shared_ptr<const FontFace> bold)
+{
+    faces_[name] = Family{std::move(regular), std::move(bold)};
+}
+
+void FontRegistry::registerBitmapFont(const std::string& name, std::shared_ptr<const BitmapFont> font)
+{
+    bitmapFonts_[name] = std::move(font);
+}
+
+void FontRegistry::unregisterBitmapFont(const std::string& name)
+{
+    bitmapFonts_.erase(name);
+}
+
+const FontFace* FontRegistry::face(const std::string& name, bool bold) const
+{
+    auto found = faces_.find(name);
+    if (found == faces_.end()) {
+        found = faces_.find(kDefaultFontName);
+    }
+    if (found == faces_.end()) {
+        return faces_.empty() ? nullptr : faces_.begin()->second.regular.get();
+    }
+    const Family& family = found->second;
+    return bold && family.bold ? family.bold.get() : family.regular.get();
+}
+
+std::shared_ptr<const BitmapFont> FontRegistry::bitmapFont(const std::string& name) const
+{
+    const auto found = bitmapFonts_.find(name);
+    return found == bitmapFonts_.end() ? nullptr : found->second;
+}
+
+} // namespace vesk::engine

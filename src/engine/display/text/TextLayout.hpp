@@ -1,0 +1,89 @@
+#pragma once
+// Lays a rich text out in a box: shapes it, breaks it into lines (Japanese rules), aligns it,
+// shrinks it to fit when asked, and gives the glyph quads, underlines and link areas to draw.
+
+#include "engine/display/text/FontRegistry.hpp"
+#include "engine/display/text/RichText.hpp"
+#include "engine/display/text/TextFormat.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vesk::engine {
+
+enum class AutoSize { None, Horizontal, Vertical, Both };
+
+struct TextLayoutOptions {
+    float width = 0; // the box; with auto-size the grown sides are ignored
+    float height = 0;
+    bool wordWrap = true;
+    AutoSize autoSize = AutoSize::None;
+    bool autoScale = false; // shrink the font until the text fits the box
+    float pixelScale = 1;   // device pixels per design unit, for sharp glyphs
+};
+
+// A textured quad in the box's space. uv in 0..1 of an atlas page, or of the bitmap font's page.
+struct GlyphQuad {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    float u0 = 0;
+    float v0 = 0;
+    float u1 = 0;
+    float v1 = 0;
+    std::uint32_t color = 0;
+    std::uint16_t page = 0;
+};
+
+struct TextRect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+
+    [[nodiscard]] bool contains(float px, float py) const
+    {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
+};
+
+struct TextLink {
+    TextRect area;
+    std::string href;
+};
+
+struct TextLine {
+    TextRect area;
+    std::size_t paragraph = 0;
+    std::size_t start = 0; // code point range within the paragraph
+    std::size_t end = 0;
+};
+
+struct TextLayoutResult {
+    std::vector<GlyphQuad> quads;
+    std::vector<TextRect> underlines; // drawn in the text colour
+    std::vector<TextLink> links;
+    std::vector<TextLine> lines;
+    // The bitmap font the quads come from; null when they come from the registry's glyph atlas.
+    std::shared_ptr<const BitmapFont> bitmapFont;
+    std::uint64_t atlasGeneration = 0;
+    float width = 0; // the box after auto-size
+    float height = 0;
+    float textWidth = 0; // the widest line
+    float textHeight = 0;
+    float fontSize = 0; // after auto-scale
+
+    // The link under a point of the box, or null.
+    [[nodiscard]] const TextLink* linkAt(float x, float y) const;
+};
+
+class TextLayout {
+public:
+    [[nodiscard]] static TextLayoutResult layout(const RichText& text, const TextFormat& format,
+                                                 const TextLayoutOptions& options, FontRegistry& fonts);
+};
+
+} // namespace vesk::engine

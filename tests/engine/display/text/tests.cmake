@@ -1,0 +1,8 @@
+vesk_test_sources(engine_tests
+  BitmapFontTest.cpp
+  HtmlTextTest.cpp
+  LineBreakerTest.cpp
+  TextLayoutTest.cpp
+  Utf8Test.cpp)
+vesk_fuzz(bitmap_font BitmapFontFuzz.cpp fuzz/bitmap_font vesk_engine)
+vesk_fuzz(html_text HtmlTextFuzz.cpp fuzz/html_text vesk_engine)
