@@ -2,6 +2,7 @@
 
 #include "engine/app/Error.hpp"
 #include "engine/app/FrameLoop.hpp"
+#include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@ namespace fs = std::filesystem;
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = fs::temp_directory_path() /
-                ("vesk-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     Application make()
     {
         Application::Options options;
@@ -40,7 +33,8 @@ protected:
         return Application(std::move(options));
     }
 
-    fs::path root_;
+    vesk::testing::TempDirectory dir_;
+    const fs::path& root_ = dir_.path();
     RecordingUrlOpener* opener_ = nullptr;
     RecordingScreenSaver* saver_ = nullptr;
 };
