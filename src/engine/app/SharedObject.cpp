@@ -49,7 +49,7 @@ void SharedObject::load()
     }
     const auto size = fs::file_size(path_, error);
     if (error || size > kMaxFileSize) {
-        recoveryNote_ = "unreadable shared object file " + path_.string();
+        setAside("unreadable");
         return;
     }
     std::ifstream in(path_, std::ios::binary);
@@ -60,10 +60,20 @@ void SharedObject::load()
         !document.contains("version") || !document["version"].is_number_integer() ||
         document["version"].get<int>() != VERSION || !document.contains("data") ||
         !document["data"].is_object()) {
-        recoveryNote_ = "damaged or unknown shared object file " + path_.string();
+        setAside("damaged or unknown");
         return;
     }
     data_ = std::move(document["data"]);
+}
+
+void SharedObject::setAside(const std::string& why)
+{
+    auto kept = path_;
+    kept += ".corrupt";
+    std::error_code error;
+    fs::rename(path_, kept, error);
+    recoveryNote_ = why + " shared object file " + path_.string() +
+                    (error ? std::string(" (left in place)") : " (kept as " + kept.filename().string() + ")");
 }
 
 std::optional<std::string> SharedObject::getString(const std::string& key) const

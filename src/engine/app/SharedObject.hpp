@@ -16,8 +16,8 @@ public:
     static constexpr int VERSION = 1;
 
     // Opens the named store in the directory, reading what an earlier flush left. A file that does
-    // not read as this format (damaged, or of a later version) gives empty data and a recoveryNote();
-    // the next flush replaces it. Throws Error for a name outside [A-Za-z0-9_-]{1,64}.
+    // not read as this format (damaged, or of a later version) is renamed to "<name>.json.corrupt",
+    // and the store starts empty with a recoveryNote(). Throws Error for a name outside [A-Za-z0-9_-]{1,64}.
     static SharedObject getLocal(const std::filesystem::path& directory, const std::string& name);
     [[nodiscard]] static bool isValidName(const std::string& name);
 
@@ -38,6 +38,7 @@ public:
 private:
     SharedObject(std::string name, std::filesystem::path path);
     void load();
+    void setAside(const std::string& why);
 
     std::string name_;
     std::filesystem::path path_;

@@ -62,12 +62,14 @@ TEST_F(SharedObjectTest, FileCarriesFormatAndVersion)
 
 class SharedObjectDamageTest : public SharedObjectTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(SharedObjectDamageTest, UnreadableFileGivesEmptyDataAndIsReplacedOnFlush)
+TEST_P(SharedObjectDamageTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty)
 {
     writeRaw("metrics", GetParam());
     auto object = SharedObject::getLocal(dir_, "metrics");
     EXPECT_TRUE(object.data().empty());
     EXPECT_TRUE(object.recoveryNote().has_value());
+    EXPECT_TRUE(fs::exists(dir_ / "metrics.json.corrupt"));
+    EXPECT_FALSE(fs::exists(dir_ / "metrics.json"));
     object.data()["clientId"] = "new";
     object.flush();
     EXPECT_EQ(SharedObject::getLocal(dir_, "metrics").getString("clientId"), "new");
