@@ -1,1 +1,1 @@
-vesk_sources(vesk_client Tracker.cpp)
+vesk_sources(vesk_client HitForm.cpp TimingMetrics.cpp Tracker.cpp)
