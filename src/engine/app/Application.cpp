@@ -28,6 +28,19 @@ void createPrivateDirectory(const fs::path& path)
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, error);
 }
 
+// The path inside base, or nothing when it is empty or climbs out of it.
+std::optional<fs::path> inside(const fs::path& base, std::string_view relative)
+{
+    while (!relative.empty() && relative.front() == '/') {
+        relative.remove_prefix(1);
+    }
+    const fs::path path = fs::path(relative).lexically_normal();
+    if (relative.empty() || path.empty() || *path.begin() == "..") {
+        return std::nullopt;
+    }
+    return base / path;
+}
+
 std::string describe(const std::exception_ptr& error)
 {
     try {
@@ -73,6 +86,26 @@ void Application::createDirectories() const
 {
     createPrivateDirectory(documentsDirectory_);
     createPrivateDirectory(storageDirectory_);
+}
+
+std::optional<fs::path> Application::resolveLocation(std::string_view location) const
+{
+    if (location.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (location.starts_with("app:")) {
+        return inside(applicationDirectory_, location.substr(4));
+    }
+    if (location.starts_with("app-storage:")) {
+        return inside(storageDirectory_, location.substr(12));
+    }
+    if (location.starts_with("file://")) {
+        location.remove_prefix(7);
+    }
+    if (location.starts_with("/")) {
+        return fs::path(location).lexically_normal();
+    }
+    return std::nullopt;
 }
 
 void Application::setSystemIdleMode(const std::string& mode)

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesk::engine {
@@ -60,6 +62,10 @@ public:
     }
     // Creates documents and app-storage (owner-only) when missing; throws Error when it cannot.
     void createDirectories() const;
+    // The file of a location: "app:/a/b" in the application directory, "app-storage:/a/b" in
+    // app-storage, "file:///a/b" and "/a/b" as they stand. Nothing for other texts, and for "app:"
+    // and "app-storage:" paths that would leave their directory.
+    [[nodiscard]] std::optional<std::filesystem::path> resolveLocation(std::string_view location) const;
 
     [[nodiscard]] Clipboard& clipboard() { return *clipboard_; }
     [[nodiscard]] UrlOpener& urlOpener() { return *urlOpener_; }

@@ -81,6 +81,27 @@ TEST_F(ApplicationTest, DirectoriesLieUnderTheDataDirectory)
     EXPECT_TRUE(fs::is_directory(app.documentsDirectory()));
 }
 
+TEST_F(ApplicationTest, LocationsResolveIntoTheirDirectories)
+{
+    const auto app = make();
+    const std::vector<std::pair<const char*, std::optional<fs::path>>> cases{
+        {"app:/pkg/boot/caution.jpg", root_ / "pkg" / "pkg/boot/caution.jpg"},
+        {"app:pkg/a.png", root_ / "pkg" / "pkg/a.png"},
+        {"app-storage:/res/ui.rqz", root_ / "app-storage" / "res/ui.rqz"},
+        {"app-storage:/res/../res/x", root_ / "app-storage" / "res/x"},
+        {"file:///tmp/a.txt", fs::path("/tmp/a.txt")},
+        {"/tmp/b.txt", fs::path("/tmp/b.txt")},
+        {"app:/../secret", std::nullopt},
+        {"app-storage:res/../../x", std::nullopt},
+        {"app:", std::nullopt},
+        {"relative/name.png", std::nullopt},
+        {"https://example.com/a", std::nullopt},
+    };
+    for (const auto& [location, expected] : cases) {
+        EXPECT_EQ(app.resolveLocation(location), expected) << location;
+    }
+}
+
 TEST_F(ApplicationTest, DefaultDataDirectoryFollowsXdgThenHome)
 {
     {
