@@ -1,0 +1,49 @@
+#include "engine/sound/SoundDecoder.hpp"
+
+#include "engine/app/Error.hpp"
+#include "engine/sound/detail/AudioSession.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace vesk::engine {
+
+SoundDecoder::SoundDecoder() : session_(std::make_unique<detail::AudioSession>()) {}
+
+SoundDecoder::~SoundDecoder() = default;
+
+std::shared_ptr<const Sound> SoundDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                  const std::string& name) const
+{
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw Error("Can't decode sound: " + name);
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+        throw Error("Can't decode sound: " + name + ": " + Mix_GetError());
+    }
+    std::vector<std::int16_t> samples(chunk->alen / sizeof(std::int16_t));
+    std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
+    Mix_FreeChunk(chunk);
+    return std::make_shared<const Sound>(name, std::move(samples));
+}
+
+std::shared_ptr<const Sound> SoundDecoder::decodeFile(const std::filesystem::path& path) const
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw Error("Can't load file: " + path.string());
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    return decode(bytes, path.stem().string());
+}
+
+} // namespace vesk::engine

@@ -1,0 +1,35 @@
+#pragma once
+// Decodes MP3, OGG and WAV bytes or files into Sounds through SDL_mixer.
+
+#include "engine/sound/Sound.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vesk::engine {
+
+namespace detail {
+class AudioSession;
+}
+
+class SoundDecoder {
+public:
+    SoundDecoder();
+    SoundDecoder(const SoundDecoder&) = delete;
+    SoundDecoder& operator=(const SoundDecoder&) = delete;
+    ~SoundDecoder();
+
+    // Throws Error "Can't decode sound: " + name when the bytes are no sound SDL_mixer reads.
+    [[nodiscard]] std::shared_ptr<const Sound> decode(std::span<const std::uint8_t> bytes,
+                                                      const std::string& name) const;
+    // Throws Error "Can't load file: " + path when the file cannot be read.
+    [[nodiscard]] std::shared_ptr<const Sound> decodeFile(const std::filesystem::path& path) const;
+
+private:
+    std::unique_ptr<detail::AudioSession> session_;
+};
+
+} // namespace vesk::engine

@@ -1,0 +1,1 @@
+vesk_sources(vesk_engine BundleConfig.cpp ClipPlayer.cpp)

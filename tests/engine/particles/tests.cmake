@@ -1,0 +1,2 @@
+vesk_test_sources(engine_tests ParticleSystemTest.cpp)
+vesk_fuzz(particle_config ParticleConfigFuzz.cpp ../../fixtures/pex vesk_engine)

@@ -1,0 +1,71 @@
+#include "engine/sound/MixerBackend.hpp"
+
+#include "engine/app/Error.hpp"
+#include "engine/sound/SoundChannel.hpp"
+#include "engine/sound/SoundDecoder.hpp"
+#include "engine/sound/WavBytes.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vesk::engine {
+namespace {
+
+// Runs on SDL's dummy audio driver (the test environment sets SDL_AUDIODRIVER=dummy).
+class MixerBackendTest : public ::testing::Test {
+protected:
+    SoundDecoder decoder;
+    std::shared_ptr<MixerBackend> backend = std::make_shared<MixerBackend>(3);
+    std::shared_ptr<const Sound> longSound = decoder.decode(test::wavBytes(5000), "long");
+};
+
+TEST_F(MixerBackendTest, DecodesWavToTheMixerFormat)
+{
+    EXPECT_EQ(longSound->name(), "long");
+    EXPECT_NEAR(longSound->length(), 5000, 0.1);
+    // A 22050 Hz file is resampled: same length.
+    EXPECT_NEAR(decoder.decode(test::wavBytes(1000, 22050), "low")->length(), 1000, 1);
+}
+
+TEST_F(MixerBackendTest, RejectsBytesThatAreNoSound)
+{
+    const std::vector<std::uint8_t> junk{'R', 'I', 'F', 'F', 1, 2, 3};
+    EXPECT_THROW(static_cast<void>(decoder.decode(junk, "junk")), Error);
+    EXPECT_THROW(static_cast<void>(decoder.decode({}, "empty")), Error);
+    EXPECT_THROW(static_cast<void>(decoder.decodeFile("/nonexistent/x.mp3")), Error);
+}
+
+TEST_F(MixerBackendTest, PlaysAtTheGivenVolumeAndFollowsChanges)
+{
+    auto channel = backend->play(longSound, 0, 1, SoundTransform{0.5});
+    ASSERT_TRUE(channel);
+    EXPECT_TRUE(channel->playing());
+    EXPECT_EQ(backend->mixerVolume(channel->voice()), 64);
+    channel->setSoundTransform(SoundTransform{0.25});
+    EXPECT_EQ(backend->mixerVolume(channel->voice()), 32);
+    const double position = channel->position();
+    EXPECT_GE(position, 0);
+    EXPECT_LT(position, 5000);
+    channel->stop();
+    EXPECT_FALSE(channel->playing());
+    EXPECT_FALSE(backend->mixerVolume(channel->voice()).has_value());
+}
+
+TEST_F(MixerBackendTest, SeveralChannelsAtOnceThenNoChannel)
+{
+    auto first = backend->play(longSound, 0, 2147483647);
+    auto second = backend->play(longSound, 2500, 2147483647, SoundTransform{0.1});
+    auto third = backend->play(longSound);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_TRUE(first->playing() && second->playing() && third->playing());
+    EXPECT_GE(second->position(), 2500);
+    EXPECT_EQ(backend->play(longSound), nullptr);
+    third->stop();
+    auto fourth = backend->play(longSound);
+    ASSERT_TRUE(fourth);
+    // The freed channel now plays a new voice; the stopped channel does not reach it.
+    third->setSoundTransform(SoundTransform{0.0});
+    EXPECT_EQ(backend->mixerVolume(fourth->voice()), 128);
+}
+
+} // namespace
+} // namespace vesk::engine
