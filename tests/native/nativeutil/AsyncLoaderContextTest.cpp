@@ -5,6 +5,7 @@
 
 #include "native/nativeutil/JpegFixture.hpp"
 #include "native/support/LoopbackHttpServer.hpp"
+#include "native/support/TempDir.hpp"
 #include "native/support/ReportWait.hpp"
 
 #include <gtest/gtest.h>
@@ -20,27 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using vesk::testing::LoopbackHttpServer;
 using vesk::testing::waitForReport;
-
-template <typename Container>
-void writeFile(const fs::path& path, const Container& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using vesk::testing::writeFile;
 
 class AsyncLoaderContextTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("vesk-loader-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        documents->set(dir.string());
-    }
-    void TearDown() override
-    {
-        loader.reset();
-        fs::remove_all(dir);
-    }
+    void SetUp() override { documents->set(dir.string()); }
+    void TearDown() override { loader.reset(); }
 
     std::unique_ptr<AsyncLoaderContext> makeLoader(HttpSettings http = {})
     {
@@ -69,7 +55,8 @@ protected:
         return complete(id);
     }
 
-    fs::path dir;
+    vesk::testing::TempDir tmp{"vesk-loader"};
+    const fs::path& dir = tmp.path();
     StatusQueue reports;
     std::shared_ptr<DocumentPath> documents = std::make_shared<DocumentPath>();
     std::unique_ptr<AsyncLoaderContext> loader = makeLoader();

@@ -1,1 +1,2 @@
 vesk_test_sources(native_tests LoopbackHttpServer.cpp)
+vesk_test_sources(vesk_tests LoopbackHttpServer.cpp)

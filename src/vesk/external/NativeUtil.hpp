@@ -1,0 +1,78 @@
+#pragma once
+// The bridge to the native utility extension: opens its contexts ("syncFunc", "asyncLoader",
+// "ws", "resunpack", in that order), starts loads and completes them from the loader's status
+// reports. A load refused as busy waits in a first-in first-out queue here; each completion
+// starts at most one waiting load before its own COMPLETE is dispatched.
+// The WebSocket and unpacker contexts are opened here as well; their operations and report
+// routes come with the command channel and the boot sequence.
+
+#include "vesk/external/AsyncLoader.hpp"
+#include "vesk/external/LogSink.hpp"
+#include "vesk/external/StatusDrain.hpp"
+
+#include "native/nativeutil/INativeUtilExtension.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+namespace vesk::external {
+
+class NativeUtil {
+public:
+    // Makes the one bridge; a second while one exists fails with "multiple instanciation".
+    NativeUtil(native::INativeUtilExtension& extension, StatusDrain& drain, LogSink log = stderrLogSink());
+    NativeUtil(const NativeUtil&) = delete;
+    NativeUtil& operator=(const NativeUtil&) = delete;
+    ~NativeUtil();
+
+    // The one bridge, made on first use over the real extension and the process's drain.
+    [[nodiscard]] static NativeUtil& getInstance();
+
+    // 0 started (the bridge then takes the loader's reports), 1 already started, else a failure.
+    [[nodiscard]] int asyncLoaderInit(unsigned workerNum);
+    // Starts one load; see AsyncLoader::load.
+    void loadAsync(const std::shared_ptr<AsyncLoader>& loader, const std::string& path, int type,
+                   const native::LoadOptions& options);
+
+    void setDocumentPath(const std::string& path);
+    // Decompresses the LZ4 block from position to the end in place; on 0 the buffer holds exactly
+    // the plain bytes from index 0, on any other result it is empty. max 0 leaves the size out.
+    [[nodiscard]] int lz4uncompressSync(native::Bytes& data, std::size_t position, std::uint32_t max = 0);
+    // xxHash32 of the bytes from position to the end.
+    [[nodiscard]] std::uint32_t xxhash32Sync(std::span<const std::uint8_t> data, std::size_t position);
+
+    [[nodiscard]] std::size_t runningLoads() const { return requests_.size(); }
+    [[nodiscard]] std::size_t waitingLoads() const { return waiting_.size(); }
+
+private:
+    struct Request {
+        int id = 0;
+        std::string path;
+        int type = 0;
+        native::LoadOptions options;
+        std::shared_ptr<AsyncLoader> loader;
+    };
+
+    void onLoaderReport(const std::string& code, const std::string& level);
+    void serveWaiting();
+    static void dispatchIoError(const Request& request, int id);
+    [[nodiscard]] static AsyncLoaderEventData completionData(const Request& request, int errorNumber,
+                                                             native::LoadContent&& content);
+
+    static NativeUtil* instance_;
+
+    StatusDrain& drain_;
+    LogSink log_;
+    std::unique_ptr<native::ISyncFuncContext> syncFunc_;
+    std::unique_ptr<native::IAsyncLoaderContext> asyncLoader_;
+    std::unique_ptr<native::IWsContext> ws_;
+    std::unique_ptr<native::IResunpackContext> resunpack_;
+    std::unordered_map<int, Request> requests_;
+    std::deque<Request> waiting_;
+};
+
+} // namespace vesk::external

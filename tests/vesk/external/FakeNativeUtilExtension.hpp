@@ -1,0 +1,119 @@
+#pragma once
+// A scripted native utility extension: the loader answers loads as the test says, records every
+// call, and completes loads when the test asks, reporting into the given queue.
+
+#include "native/common/StatusQueue.hpp"
+#include "native/nativeutil/INativeUtilExtension.hpp"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vesk::testing {
+
+class FakeAsyncLoaderContext final : public native::IAsyncLoaderContext {
+public:
+    struct Call {
+        std::string path;
+        int type;
+        native::LoadOptions options;
+    };
+
+    explicit FakeAsyncLoaderContext(native::StatusQueue& reports) : reports_(reports) {}
+
+    int asyncLoaderInit(unsigned workerNum) override
+    {
+        initCalls.push_back(workerNum);
+        return initResult;
+    }
+    int asyncLoaderLoad(const std::string& path, int type, const native::LoadOptions& options) override
+    {
+        loads.push_back({path, type, options});
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return nextId++;
+    }
+    int asyncLoaderGetContent(int id, native::LoadContent& record) override
+    {
+        collected.push_back(id);
+        const auto found = contents.find(id);
+        if (found == contents.end()) {
+            return -1;
+        }
+        record = std::move(found->second);
+        contents.erase(found);
+        return 0;
+    }
+    int asyncLoaderDestroy() override { return 0; }
+
+    // Finishes a load as a worker would: keeps the content and reports (id, errno).
+    void complete(int id, native::LoadContent content = {})
+    {
+        const int errorNumber = content.errorNumber;
+        contents[id] = std::move(content);
+        reports_.push({kContextName, std::to_string(id), std::to_string(errorNumber)});
+    }
+
+    int initResult = 0;
+    int nextId = 0;
+    // Answers for the next loads, in order; when empty, fresh ids.
+    std::deque<int> answers;
+    std::vector<unsigned> initCalls;
+    std::vector<Call> loads;
+    std::vector<int> collected;
+    std::map<int, native::LoadContent> contents;
+
+private:
+    native::StatusQueue& reports_;
+};
+
+class FakeSyncFuncContext final : public native::ISyncFuncContext {
+public:
+    void setDocumentPath(const std::string& path) override { documentPath = path; }
+    int lz4uncompressSync(native::Bytes&, std::size_t, std::uint32_t) override { return 0; }
+    std::uint32_t xxhash32Sync(std::span<const std::uint8_t>, std::size_t) override { return 0; }
+    std::string documentPath;
+};
+
+class FakeNativeUtilExtension final : public native::INativeUtilExtension {
+public:
+    explicit FakeNativeUtilExtension(native::StatusQueue& reports) : reports_(reports) {}
+
+    std::unique_ptr<native::ISyncFuncContext> openSyncFunc() override
+    {
+        opened.emplace_back("syncFunc");
+        auto context = std::make_unique<FakeSyncFuncContext>();
+        syncFunc = context.get();
+        return context;
+    }
+    std::unique_ptr<native::IAsyncLoaderContext> openAsyncLoader() override
+    {
+        opened.emplace_back("asyncLoader");
+        auto context = std::make_unique<FakeAsyncLoaderContext>(reports_);
+        loader = context.get();
+        return context;
+    }
+    std::unique_ptr<native::IWsContext> openWs() override
+    {
+        opened.emplace_back("ws");
+        return nullptr;
+    }
+    std::unique_ptr<native::IResunpackContext> openResunpack() override
+    {
+        opened.emplace_back("resunpack");
+        return nullptr;
+    }
+
+    std::vector<std::string> opened;
+    FakeSyncFuncContext* syncFunc = nullptr;
+    FakeAsyncLoaderContext* loader = nullptr;
+
+private:
+    native::StatusQueue& reports_;
+};
+
+} // namespace vesk::testing
