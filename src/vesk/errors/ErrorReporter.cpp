@@ -4,6 +4,8 @@
 #include "vesk/errors/ReportCodec.hpp"
 #include "vesk/metrics/Tracker.hpp"
 
+#include "engine/app/Application.hpp"
+
 #include <cstdio>
 
 namespace vesk::errors {
@@ -26,6 +28,20 @@ void openAlert(const std::string& message, const std::string& title, std::vector
 }
 
 } // namespace
+
+engine::Subscription ErrorReporter::initGlobalErrorReport(engine::Application& application,
+                                                          IErrorAlerts& alerts)
+{
+    setServices({&alerts,
+                 [&application](const std::string& text) {
+                     application.clipboard().clear();
+                     if (!application.clipboard().setText(text)) {
+                         std::fprintf(stderr, "clipboard refused the error report\n");
+                     }
+                 },
+                 [&application] { application.setSystemIdleMode(engine::Application::IDLE_MODE_NORMAL); }});
+    return application.addUncaughtErrorHandler(handleUncaught);
+}
 
 void ErrorReporter::setServices(ErrorReporterServices value)
 {

@@ -4,10 +4,16 @@
 
 #include "vesk/errors/IErrorAlerts.hpp"
 
+#include "engine/app/Subscription.hpp"
+
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+
+namespace vesk::engine {
+class Application;
+} // namespace vesk::engine
 
 namespace vesk::errors {
 
@@ -27,6 +33,12 @@ public:
         "アプリケーションエラーが発生しました。\nお手数ですが、エラー内容をクリップボードにコピーしてお問い合"
         "わせください。";
     static constexpr const char* COPIED_MESSAGE = "クリップボードにコピーしました。";
+
+    // Installs the handler on the application's uncaught-error hook, after any installed before
+    // (the analytics handler goes first), with the application's clipboard and idle mode. The
+    // application and the alerts must outlive the subscription.
+    [[nodiscard]] static engine::Subscription initGlobalErrorReport(engine::Application& application,
+                                                                    IErrorAlerts& alerts);
 
     static void setServices(ErrorReporterServices services);
     static void clearServices();

@@ -5,6 +5,7 @@
 #include "vesk/metrics/HitForm.hpp"
 #include "vesk/utils/GameUtil.hpp"
 
+#include "engine/app/Application.hpp"
 #include "engine/app/Error.hpp"
 
 #include <array>
@@ -100,12 +101,16 @@ std::string loadClientId()
         if (auto stored = store->readClientId(); stored && !stored->empty()) {
             return *stored;
         }
-        const std::string id = newClientId();
-        store->writeClientId(id);
-        return id;
     } catch (...) {
         return newClientId();
     }
+    const std::string id = newClientId();
+    try {
+        store->writeClientId(id);
+    } catch (...) {
+        // Kept for this run only.
+    }
+    return id;
 }
 
 std::vector<std::string> split(const std::string& text, char separator)
@@ -386,6 +391,14 @@ void Tracker::sendItemPurchase(const std::string& sku, const std::string& itemNa
 void Tracker::reportUncaught(const std::exception_ptr& error)
 {
     sendException(makeUncaughtReport(error), true);
+}
+
+engine::Subscription Tracker::initGlobalErrorReport(engine::Application& application)
+{
+    if (!trackerEnabled()) {
+        return {};
+    }
+    return application.addUncaughtErrorHandler(reportUncaught);
 }
 
 std::string Tracker::makeErrorReport(const std::exception& error, const std::string& divider)

@@ -7,11 +7,17 @@
 #include "vesk/metrics/IHitSender.hpp"
 #include "vesk/metrics/TrackerContext.hpp"
 
+#include "engine/app/Subscription.hpp"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace vesk::engine {
+class Application;
+} // namespace vesk::engine
 
 namespace vesk::metrics {
 
@@ -62,6 +68,9 @@ public:
 
     // The uncaught-error handler: a fatal exception hit with the report of the error.
     static void reportUncaught(const std::exception_ptr& error);
+    // Installs reportUncaught on the application's uncaught-error hook; with analytics off it
+    // installs nothing and gives an empty subscription.
+    [[nodiscard]] static engine::Subscription initGlobalErrorReport(engine::Application& application);
 
     // The error's text form, then for each stack frame with a file and a line: the divider, the
     // file's base name, ":" and the line, innermost first. With no such frame the raw trace text

@@ -1,1 +1,1 @@
-vesk_sources(vesk_client HitForm.cpp TimingMetrics.cpp Tracker.cpp)
+vesk_sources(vesk_client HitForm.cpp HttpHitSender.cpp SharedObjectClientIdStore.cpp TimingMetrics.cpp Tracker.cpp)

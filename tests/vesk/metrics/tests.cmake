@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests TrackerTest.cpp)
+vesk_test_sources(vesk_tests TrackerHttpTest.cpp TrackerTest.cpp)
