@@ -60,7 +60,9 @@ void syncDirectory(const std::filesystem::path& directory)
 void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, std::filesystem::perms mode)
 {
     const auto directory = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    TempFile temp((directory / ("." + path.filename().string() + ".tmp.XXXXXX")).string());
+    std::string tempName(".");
+    tempName.append(path.filename().string()).append(".tmp.XXXXXX");
+    TempFile temp((directory / tempName).string());
     if (temp.fd() < 0) {
         fail("create a temporary file for", path);
     }

@@ -43,7 +43,8 @@ public:
     using Log = std::function<void(const std::string&)>;
 
     struct Options {
-        // Receives a line for every failed request that has no callback; standard error when empty.
+        // Receives a line for every failed request that has no callback, on either thread, so it
+        // must be thread-safe; standard error when empty.
         Log log;
         // Answers past this size fail.
         std::size_t maxResponseBytes = 64u << 20;

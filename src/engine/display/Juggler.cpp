@@ -1,6 +1,7 @@
 #include "engine/display/Juggler.hpp"
 
 #include <algorithm>
+#include <exception>
 
 namespace vesk::engine {
 
@@ -16,7 +17,7 @@ void Juggler::remove(const Animatable* object)
     // Slots are emptied, not erased, so an advance in progress keeps its positions.
     for (auto& slot : objects_) {
         if (slot && slot.get() == object) {
-            slot.reset();
+            drop(slot);
         }
     }
     compact();
@@ -35,7 +36,7 @@ void Juggler::removeTweens(const void* target)
     }
     for (auto& slot : objects_) {
         if (const auto* tween = dynamic_cast<const Tween*>(slot.get()); tween && tween->target() == target) {
-            slot.reset();
+            drop(slot);
         }
     }
     compact();
@@ -52,9 +53,18 @@ bool Juggler::containsTweens(const void* target) const
 void Juggler::purge()
 {
     for (auto& slot : objects_) {
-        slot.reset();
+        drop(slot);
     }
     compact();
+}
+
+void Juggler::drop(std::shared_ptr<Animatable>& slot)
+{
+    if (slot && advancing_ > 0) {
+        // Whatever runs now may belong to it: it dies after the advance.
+        dropped_.push_back(std::move(slot));
+    }
+    slot.reset();
 }
 
 std::shared_ptr<Tween> Juggler::tween(double totalTime, std::string_view transition)
@@ -86,23 +96,39 @@ void Juggler::advanceTime(double seconds)
     }
     elapsed_ += seconds;
     ++advancing_;
+    // One object's failure does not hold up the others; the first error is passed on afterwards.
+    std::exception_ptr firstError;
     // Only what was there when the advance began moves; later additions sit past this count.
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
-        // The local reference keeps the object alive through callbacks that remove or purge it.
-        const std::shared_ptr<Animatable> object = objects_[i];
+        // Removal during the advance parks objects in dropped_, so this pointer stays valid.
+        Animatable* const object = objects_[i].get();
         if (!object) {
             continue;
         }
-        if (!object->isFinished()) {
-            object->advanceTime(seconds);
+        try {
+            if (!object->isFinished()) {
+                object->advanceTime(seconds);
+            }
+        } catch (...) {
+            if (!firstError) {
+                firstError = std::current_exception();
+            }
         }
-        if (object->isFinished() && i < objects_.size() && objects_[i] == object) {
-            objects_[i].reset();
+        if (object->isFinished() && i < objects_.size() && objects_[i].get() == object) {
+            drop(objects_[i]);
         }
     }
     --advancing_;
     compact();
+    if (advancing_ == 0 && !dropped_.empty()) {
+        // Released from a local: their destructors may call back into this juggler.
+        const auto released = std::move(dropped_);
+        dropped_.clear();
+    }
+    if (firstError) {
+        std::rethrow_exception(firstError);
+    }
 }
 
 std::size_t Juggler::size() const

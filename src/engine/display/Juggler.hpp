@@ -1,7 +1,8 @@
 #pragma once
 // The per-frame scheduler: advances tweens, delayed calls and nested jugglers each frame, and drops
 // them once finished. Safe against callbacks that add, remove or purge while it advances; what is
-// added during an advance starts moving at the next one.
+// added during an advance starts moving at the next one. An error thrown by one object's callback
+// leaves the advance after all the others moved.
 
 #include "engine/display/Animatable.hpp"
 #include "engine/display/DelayedCall.hpp"
@@ -47,8 +48,10 @@ public:
 
 private:
     void compact();
+    void drop(std::shared_ptr<Animatable>& slot);
 
     std::vector<std::shared_ptr<Animatable>> objects_;
+    std::vector<std::shared_ptr<Animatable>> dropped_;
     double elapsed_ = 0.0;
     int advancing_ = 0;
     bool detached_ = false;

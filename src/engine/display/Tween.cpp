@@ -1,6 +1,9 @@
 #include "engine/display/Tween.hpp"
 
+#include "engine/app/Error.hpp"
+
 #include <algorithm>
+#include <exception>
 
 namespace vesk::engine {
 namespace {
@@ -26,12 +29,16 @@ Tween::Tween(double totalTime, Transition transition)
 
 void Tween::reset(double totalTime, std::string_view transition)
 {
-    reset(totalTime, Transition(Transitions::get(transition)));
+    const auto curve = Transitions::get(transition);
+    reset(totalTime, Transition());
+    curve_ = curve;
 }
 
 void Tween::reset(double totalTime, Transition transition)
 {
-    transition_ = transition ? std::move(transition) : Transition(Transitions::get(Transitions::LINEAR));
+    checkNotApplying();
+    custom_ = std::move(transition);
+    curve_ = custom_ ? nullptr : Transitions::get(Transitions::LINEAR);
     properties_.clear();
     onStart_ = onUpdate_ = onRepeat_ = onComplete_ = nullptr;
     target_ = nullptr;
@@ -43,8 +50,16 @@ void Tween::reset(double totalTime, Transition transition)
     reverse_ = finished_ = false;
 }
 
+void Tween::checkNotApplying() const
+{
+    if (applying_) {
+        throw Error("A tween cannot be changed from inside its own property setter");
+    }
+}
+
 Tween& Tween::animate(Getter get, Setter set, double endValue)
 {
+    checkNotApplying();
     properties_.push_back(Property{std::move(get), std::move(set), 0.0, endValue, false});
     return *this;
 }
@@ -151,42 +166,57 @@ double Tween::advanceRun(double seconds)
     }
     const double ratio = currentTime_ / totalTime_;
     const bool reversed = reverse_ && currentCycle_ % 2 == 1;
-    apply(transition_(reversed ? 1.0 - ratio : ratio));
-    call(onUpdate_);
-    if (previous < totalTime_ && currentTime_ >= totalTime_) {
+    const double r = reversed ? 1.0 - ratio : ratio;
+    // A throwing setter or update callback must not keep the run from ending.
+    std::exception_ptr error;
+    try {
+        apply(curve_ ? curve_(r) : custom_(r));
+        call(onUpdate_);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Read after the callbacks: an update callback may have reset the tween.
+    const bool runEnded = previous < totalTime_ && currentTime_ >= totalTime_;
+    if (runEnded) {
         if (repeatCount_ == 0 || repeatCount_ > 1) {
             currentTime_ = -repeatDelay_;
             ++currentCycle_;
             if (repeatCount_ > 1) {
                 --repeatCount_;
             }
-            call(onRepeat_);
+            if (!error) {
+                call(onRepeat_);
+            }
         } else {
             finished_ = true;
-            call(onComplete_);
+            if (!error) {
+                call(onComplete_);
+            }
         }
+    }
+    if (error) {
+        std::rethrow_exception(error);
     }
     return carry;
 }
 
 void Tween::apply(double ratio)
 {
-    // By index, with copies of the setters: a setter may add properties or reset the tween.
-    for (std::size_t i = 0; i < properties_.size(); ++i) {
-        if (!properties_[i].started) {
-            const Getter get = properties_[i].get;
-            const double start = get();
-            if (i >= properties_.size()) {
-                return;
+    // Setters and getters may not change the property list meanwhile (checkNotApplying).
+    applying_ = true;
+    try {
+        for (auto& property : properties_) {
+            if (!property.started) {
+                property.start = property.get();
+                property.started = true;
             }
-            properties_[i].start = start;
-            properties_[i].started = true;
+            property.set(property.start + (property.end - property.start) * ratio);
         }
-        const auto& property = properties_[i];
-        const double value = property.start + (property.end - property.start) * ratio;
-        const Setter set = property.set;
-        set(value);
+    } catch (...) {
+        applying_ = false;
+        throw;
     }
+    applying_ = false;
 }
 
 void Tween::call(const Callback& callback)

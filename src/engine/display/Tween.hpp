@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vesk::engine {
@@ -22,7 +23,8 @@ public:
     explicit Tween(double totalTime, std::string_view transition = Transitions::LINEAR);
     Tween(double totalTime, Transition transition);
 
-    // Starts over with a new length and transition, dropping properties and callbacks.
+    // Starts over with a new length and transition, dropping properties and callbacks. Neither this
+    // nor animate() may be called from inside one of the tween's own property setters (Error).
     void reset(double totalTime, std::string_view transition = Transitions::LINEAR);
     void reset(double totalTime, Transition transition);
 
@@ -90,9 +92,12 @@ private:
     // Advances within one run; returns the time left over past the run's end.
     double advanceRun(double seconds);
     void apply(double ratio);
+    void checkNotApplying() const;
     static void call(const Callback& callback);
 
-    Transition transition_;
+    // Named curves are called directly; custom ones through the function.
+    TransitionFunction curve_ = nullptr;
+    Transition custom_;
     std::vector<Property> properties_;
     Callback onStart_, onUpdate_, onRepeat_, onComplete_;
     const void* target_ = nullptr;
@@ -104,6 +109,7 @@ private:
     int currentCycle_ = -1;
     bool reverse_ = false;
     bool finished_ = false;
+    bool applying_ = false;
 };
 
 } // namespace vesk::engine

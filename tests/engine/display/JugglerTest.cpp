@@ -1,5 +1,6 @@
 #include "engine/display/Juggler.hpp"
 
+#include "engine/app/Error.hpp"
 #include "engine/display/ScheduleGroup.hpp"
 #include "engine/display/SchedulerFixture.hpp"
 
@@ -76,6 +77,20 @@ TEST_F(JugglerTest, CallbackMayRemoveOrPurgeWhileTheJugglerRuns)
     loop_.step();
     EXPECT_EQ(later, 0);
     EXPECT_EQ(juggler_.size(), 0u);
+}
+
+TEST_F(JugglerTest, ThrowingCallbackDoesNotHoldUpTheOthers)
+{
+    int calls = 0;
+    const Animatable* failing = juggler_.delayCall([] { throw Error("broken"); }, 0.0).get();
+    juggler_.delayCall([&] { ++calls; }, 0.0);
+    juggler_.repeatCall([&] { ++calls; }, 0.0);
+    EXPECT_THROW(loop_.step(), Error);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(juggler_.contains(failing));
+    EXPECT_EQ(juggler_.size(), 1u);
+    loop_.step();
+    EXPECT_EQ(calls, 3);
 }
 
 // A screen-like owner whose scheduled work lives in its group.

@@ -182,6 +182,30 @@ TEST_F(TweenTest, UpdateCallbackRunsEveryFrameAfterTheValuesAreSet)
     EXPECT_NEAR(seen[2], 3.0, 1e-9);
 }
 
+TEST_F(TweenTest, SetterThatChangesItsOwnTweenIsAnError)
+{
+    std::shared_ptr<Tween> tween = juggler_.tween(1.0);
+    tween->animate([] { return 0.0; }, [&](double) { tween->reset(0.5); }, 1.0);
+    EXPECT_THROW(loop_.step(), Error);
+    double v = 0.0;
+    tween->reset(0.5);
+    tween->animate(v, 1.0); // usable again outside its setters
+    loop_.runFrames(30);
+    EXPECT_NEAR(v, 1.0, 1e-9);
+}
+
+TEST_F(TweenTest, ThrowingSetterStillLetsTheTweenEnd)
+{
+    int errors = 0;
+    loop_.setUncaughtErrorHandler([&](std::exception_ptr) { ++errors; });
+    auto tween = juggler_.tween(0.1);
+    tween->animate([] { return 0.0; }, [](double) { throw Error("broken setter"); }, 1.0);
+    loop_.runFrames(10);
+    EXPECT_TRUE(tween->isFinished());
+    EXPECT_EQ(juggler_.size(), 0u);
+    EXPECT_EQ(errors, 6);
+}
+
 TEST(TweenInvalidTest, UnknownTransitionThrows)
 {
     EXPECT_THROW(Tween(1.0, "wobble"), Error);
