@@ -1,0 +1,68 @@
+#pragma once
+// The values of one part's attributes at every frame of one animation: the continuous kinds as
+// fixed per-frame tables or constants, built once; the stepped kinds by key lookup per query.
+
+#include "vesk/sspjplayer/data/Anime.hpp"
+#include "vesk/sspjplayer/data/PartAnime.hpp"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vesk::sspjplayer {
+
+class FrameAttributes {
+public:
+    // A number constant slot holding this means "no constant".
+    static constexpr double INVALID_NUMBER = -10000;
+    // The kinds that become tables or constants, in build order (VERT is handled apart).
+    static const std::array<const AttributeKind*, 10> NUMBER_ATTRS;
+
+    // Throws ArgumentError "Unsupported InterpolationType: " + id where a segment needs the
+    // easing of Hermite (numbers, VERT) or of Bezier (VERT).
+    FrameAttributes(const Anime& anime, std::shared_ptr<const PartAnime> partAnime);
+
+    [[nodiscard]] int frameCount() const { return frameCount_; }
+    [[nodiscard]] const std::shared_ptr<const PartAnime>& partAnime() const { return partAnime_; }
+
+    // For a kind of NUMBER_ATTRS: the constant, else the table's entry at frame t, else
+    // `defaultVal`. Frames outside the table read its nearest end.
+    [[nodiscard]] double getNumberAt(const AttributeKind& kind, int t, double defaultVal) const;
+    // The vertex constant, else the VERT table's entry, else EMPTY.
+    [[nodiscard]] const VertexAnime& getVertexAnimeAt(int t) const;
+
+    [[nodiscard]] bool hasAttr(const AttributeKind& kind) const;
+    [[nodiscard]] int getAttrInt(const AttributeKind& kind, int t, int defaultVal) const;
+    [[nodiscard]] bool getAttrBoolean(const AttributeKind& kind, int t, bool defaultVal) const;
+    [[nodiscard]] const CellRef* getCellRef(int t) const;
+    // The track of a kind (VCOL and IPRM are read as the left key); null without one.
+    [[nodiscard]] const Attribute* attribute(const AttributeKind& kind) const;
+
+    // One value of a Bezier segment from `start` to `end` at ratio `time`, over the frames
+    // c.startKeyTime to c.endKeyTime; 8 rounds of bisection find the curve parameter.
+    [[nodiscard]] static double bezier(double start, double end, double time, const Curve& c);
+    // The value before the first key of a table: 0, or for ALPH the first key's value.
+    [[nodiscard]] static double getDefault(const AttributeKind& kind, double firstValue);
+
+    // Drops the part animation, tables and constants; a second call does nothing.
+    void dispose();
+
+private:
+    void buildNumberTable(const AttributeKind& kind, const Attribute& track);
+    void buildVertexTable(const Attribute& track);
+
+    int frameCount_;
+    std::shared_ptr<const PartAnime> partAnime_;
+    std::array<std::vector<double>, AttributeKind::NUM_OF_KINDS> numberTables_;
+    std::array<double, AttributeKind::NUM_OF_KINDS> numberConstants_;
+    std::vector<VertexAnime> vertexTable_;
+    std::optional<VertexAnime> vertexConstant_;
+};
+
+inline constexpr std::array<const AttributeKind*, 10> FrameAttributes::NUMBER_ATTRS{
+    &AttributeKind::POSX, &AttributeKind::POSY, &AttributeKind::SCLX, &AttributeKind::SCLY,
+    &AttributeKind::ROTZ, &AttributeKind::ALPH, &AttributeKind::PVTX, &AttributeKind::PVTY,
+    &AttributeKind::UVTX, &AttributeKind::UVTY};
+
+} // namespace vesk::sspjplayer
