@@ -1,0 +1,1 @@
+vesk_sources(vesk_data ClassTable.cpp MessageCodec.cpp RegisterClass.cpp)
