@@ -1,0 +1,1 @@
+vesk_test_sources(native_tests WsWireTest.cpp)

@@ -1,0 +1,80 @@
+#pragma once
+// The devserver's listener on loopback: plain HTTP requests go to the HTTP handler, WebSocket
+// upgrades run our handshake and then pass each frame to the command handler.
+
+#include "native/nativeutil/ws/WsWire.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk::devserver {
+
+struct HttpRequest {
+    std::string method;
+    std::string target;
+    std::map<std::string, std::string> headers; // lower-case names
+    std::string body;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+// Who is on the other end of a game socket, once the handshake has checked it.
+struct Peer {
+    native::ws::Uiid uiid{};
+    std::uint64_t connection = 0;
+};
+
+// What the server does with one socket; every call runs on the server's I/O thread.
+class IGameHandler {
+public:
+    virtual ~IGameHandler() = default;
+    // The player id text for the handshake result ("0" for none); nothing refuses the device.
+    [[nodiscard]] virtual std::optional<std::string> admit(const Peer& peer) = 0;
+    // The frames to send back for one request frame (replies and pushes, in order).
+    [[nodiscard]] virtual std::vector<native::ws::Frame> handle(const Peer& peer,
+                                                                const native::ws::Frame& frame) = 0;
+    virtual void closed(const Peer& /*peer*/) {}
+};
+
+struct ServerOptions {
+    std::uint16_t port = 0; // 0 picks a free one
+    std::vector<std::uint8_t> key;
+    std::function<HttpResponse(const HttpRequest&)> http;
+    IGameHandler* game = nullptr;
+};
+
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+    ~Server();
+
+    [[nodiscard]] std::uint16_t port() const;
+    // Runs the I/O loop on a thread of its own until stop() or destruction.
+    void start();
+    // Runs the I/O loop on the calling thread until stop().
+    void run();
+    void stop();
+    // Closes every open game socket (an admin fault).
+    void closeAllSockets();
+    // Refuses the next handshakes while set (an admin fault).
+    void setRefuseHandshakes(bool refuse);
+    // Runs fn on the I/O thread and waits for it.
+    void sync(const std::function<void()>& fn);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vesk::devserver
