@@ -5,7 +5,8 @@
 
 #include "native/nativeutil/JpegFixture.hpp"
 #include "native/support/LoopbackHttpServer.hpp"
-#include "native/support/TempDir.hpp"
+#include "native/support/WriteFile.hpp"
+#include "support/TempDirectory.hpp"
 #include "native/support/ReportWait.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,11 @@ using vesk::testing::writeFile;
 
 class AsyncLoaderContextTest : public ::testing::Test {
 protected:
-    void SetUp() override { documents->set(dir.string()); }
+    void SetUp() override
+    {
+        fs::create_directories(dir);
+        documents->set(dir.string());
+    }
     void TearDown() override { loader.reset(); }
 
     std::unique_ptr<AsyncLoaderContext> makeLoader(HttpSettings http = {})
@@ -55,7 +60,7 @@ protected:
         return complete(id);
     }
 
-    vesk::testing::TempDir tmp{"vesk-loader"};
+    vesk::testing::TempDirectory tmp{"vesk-loader"};
     const fs::path& dir = tmp.path();
     StatusQueue reports;
     std::shared_ptr<DocumentPath> documents = std::make_shared<DocumentPath>();

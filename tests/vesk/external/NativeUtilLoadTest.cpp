@@ -9,7 +9,8 @@
 
 #include "native/nativeutil/JpegFixture.hpp"
 #include "native/support/LoopbackHttpServer.hpp"
-#include "native/support/TempDir.hpp"
+#include "native/support/WriteFile.hpp"
+#include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,11 @@ using vesk::testing::writeFile;
 // Real loads on the real extension's workers, delivered by the frame loop's drain.
 class NativeUtilLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override { bridge.setDocumentPath(dir.string()); }
+    void SetUp() override
+    {
+        fs::create_directories(dir);
+        bridge.setDocumentPath(dir.string());
+    }
 
     std::shared_ptr<AsyncLoader> load(const std::string& path, int type, native::LoadOptions options = {})
     {
@@ -53,7 +58,7 @@ protected:
         ASSERT_EQ(results.size(), count);
     }
 
-    vesk::testing::TempDir tmp{"vesk-bridge"};
+    vesk::testing::TempDirectory tmp{"vesk-bridge"};
     const fs::path& dir = tmp.path();
     StatusDrain drain;
     native::NativeUtilExtension extension{drain.queue(),

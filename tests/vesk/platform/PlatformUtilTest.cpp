@@ -6,7 +6,8 @@
 #include "engine/app/IllegalOperationError.hpp"
 #include "native/platformutil/UiidFile.hpp"
 
-#include "native/support/TempDir.hpp"
+#include "native/support/WriteFile.hpp"
+#include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(PlatformUtilTest, FallbackKeepsNothing)
 
 TEST(PlatformUtilTest, LinuxKindKeepsTheStoreAndTheUiidAcrossRuns)
 {
-    const vesk::testing::TempDir dir("vesk-platform-bridge");
+    const vesk::testing::TempDirectory dir("vesk-platform-bridge");
     external::StatusDrain drain;
     std::string uiid;
     {

@@ -5,7 +5,8 @@
 #include "vesk/utils/DeviceUtil.hpp"
 #include "vesk/utils/FileUtil.hpp"
 
-#include "native/support/TempDir.hpp"
+#include "native/support/WriteFile.hpp"
+#include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
         return (dir / "app-storage/res" / name).string();
     }
 
-    const vesk::testing::TempDir dir{"vesk-assetutil"};
+    const vesk::testing::TempDirectory dir{"vesk-assetutil"};
 };
 
 TEST_F(AssetUtilTest, ResourceNamesMapToTheirStoredForms)

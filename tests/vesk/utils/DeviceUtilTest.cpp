@@ -2,7 +2,8 @@
 #include "vesk/utils/DeviceUtil.hpp"
 #include "vesk/utils/FileUtil.hpp"
 
-#include "native/support/TempDir.hpp"
+#include "native/support/WriteFile.hpp"
+#include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,8 @@ TEST(AndroidBuildPropTest, MissingPropertiesOrFileGiveHasError)
 
 TEST(FileUtilTest, ReadsWholeTextOrNull)
 {
-    const vesk::testing::TempDir dir("vesk-fileutil");
+    const vesk::testing::TempDirectory dir("vesk-fileutil");
+    std::filesystem::create_directories(dir.path());
     const std::string text = "一行目\nline two\n";
     vesk::testing::writeFile(dir / "a.txt", text);
     EXPECT_EQ(FileUtil::readString(dir / "a.txt"), text);
