@@ -51,7 +51,7 @@ int AsyncLoaderContext::asyncLoaderLoad(const std::string& path, int type, const
     }
     const int id = nextId_++;
     (*idle)->job = Job{id, path, static_cast<LoadType>(type), options};
-    wake_.notify_all();
+    (*idle)->wake.notify_one();
     return id;
 }
 
@@ -74,7 +74,9 @@ int AsyncLoaderContext::asyncLoaderDestroy()
         const std::lock_guard lock(mutex_);
         stopping_ = true;
         workers.swap(workers_);
-        wake_.notify_all();
+        for (auto& worker : workers) {
+            worker->wake.notify_one();
+        }
     }
     for (auto& worker : workers) {
         worker->thread.join();
@@ -88,7 +90,7 @@ void AsyncLoaderContext::run(Worker& worker)
 {
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [&] { return stopping_ || worker.job.has_value(); });
+        worker.wake.wait(lock, [&] { return stopping_ || worker.job.has_value(); });
         if (stopping_) {
             return;
         }

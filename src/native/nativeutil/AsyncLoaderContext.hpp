@@ -43,6 +43,7 @@ private:
     };
     struct Worker {
         std::optional<Job> job;
+        std::condition_variable wake;
         std::thread thread;
     };
 
@@ -53,7 +54,6 @@ private:
     std::shared_ptr<const DocumentPath> documents_;
     HttpSettings http_;
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::unordered_map<int, LoadContent> results_;
     std::atomic<bool> stopping_{false};

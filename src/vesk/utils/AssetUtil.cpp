@@ -46,7 +46,9 @@ std::optional<std::string> location(const std::string& path)
         return (dirs.application / rest(4)).string();
     }
     if (path.starts_with("file:")) {
-        return "/" + rest(5);
+        std::string absolute(1, '/');
+        absolute += rest(5);
+        return absolute;
     }
     if (path.starts_with('/')) {
         return path;

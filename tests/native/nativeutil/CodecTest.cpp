@@ -136,9 +136,8 @@ std::vector<Malformed> malformedCases()
         file[at + 1] = static_cast<std::uint8_t>(value >> 8U);
         return file;
     };
-    auto cut = [](Bytes file, std::size_t size) {
-        file.resize(size);
-        return file;
+    auto cut = [](const Bytes& file, std::size_t size) {
+        return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
     };
     // A match that reaches back before the start of the output.
     auto corrupt = [](Bytes file, std::size_t at) {

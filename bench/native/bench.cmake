@@ -1,0 +1,6 @@
+vesk_bench(native_codec_bench ${CMAKE_CURRENT_LIST_DIR}/CodecBench.cpp)
+target_link_libraries(native_codec_bench PRIVATE vesk_native)
+target_include_directories(native_codec_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ui ${PROJECT_SOURCE_DIR}/tests)
+vesk_bench(native_loader_bench ${CMAKE_CURRENT_LIST_DIR}/LoaderBench.cpp)
+target_link_libraries(native_loader_bench PRIVATE vesk_client vesk_native)
+target_include_directories(native_loader_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ui ${PROJECT_SOURCE_DIR}/tests)
