@@ -1,0 +1,54 @@
+#pragma once
+// The SDL window with its GLES context, and the bridge from SDL input to the stage: mouse and
+// finger events become touches in design units, keys become key events. Headless runs use
+// SDL_VIDEODRIVER=offscreen (Mesa llvmpipe) and a hidden window; the GL path is the same.
+
+#include <memory>
+#include <string>
+
+namespace vesk::engine {
+
+class Stage;
+
+class SdlWindow {
+public:
+    struct Options {
+        std::string title = "Vesk";
+        int width = 640;
+        int height = 1136;
+        bool headless = false;
+        bool vsync = true;
+    };
+
+    // What the window reported besides input, for the application's lifecycle.
+    struct Signals {
+        bool quit = false;
+        bool focusGained = false;
+        bool focusLost = false;
+    };
+
+    // Creates the window and makes its GLES context (3.0, else 2.0) current. Throws Error on failure.
+    explicit SdlWindow(const Options& options);
+    SdlWindow(SdlWindow&& other) noexcept;
+    SdlWindow& operator=(SdlWindow&& other) noexcept;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow();
+
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+    [[nodiscard]] int drawableWidth() const;
+    [[nodiscard]] int drawableHeight() const;
+    void setSize(int width, int height);
+    [[nodiscard]] std::string rendererDescription() const;
+
+    // Drains SDL's event queue into the stage (touches, keys) and reports the rest.
+    Signals processEvents(Stage& stage);
+    void swap();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vesk::engine

@@ -1,0 +1,235 @@
+#include "engine/display/DisplayObject.hpp"
+
+#include "engine/display/DisplayObjectContainer.hpp"
+#include "engine/display/FragmentFilter.hpp"
+#include "engine/display/Stage.hpp"
+
+#include <cmath>
+
+namespace vesk::engine {
+
+DisplayObject::DisplayObject() = default;
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setX(float v)
+{
+    x_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setY(float v)
+{
+    y_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setPosition(float x, float y)
+{
+    x_ = x;
+    y_ = y;
+    markTransformDirty();
+}
+void DisplayObject::setPivotX(float v)
+{
+    pivotX_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setPivotY(float v)
+{
+    pivotY_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setPivot(float x, float y)
+{
+    pivotX_ = x;
+    pivotY_ = y;
+    markTransformDirty();
+}
+void DisplayObject::setScaleX(float v)
+{
+    scaleX_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setScaleY(float v)
+{
+    scaleY_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setScale(float v)
+{
+    scaleX_ = scaleY_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setSkewX(float v)
+{
+    skewX_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setSkewY(float v)
+{
+    skewY_ = v;
+    markTransformDirty();
+}
+void DisplayObject::setRotation(float radians)
+{
+    rotation_ = radians;
+    markTransformDirty();
+}
+
+void DisplayObject::setAlpha(float v)
+{
+    alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+const Matrix& DisplayObject::transformationMatrix() const
+{
+    if (!matrixDirty_) {
+        return matrix_;
+    }
+    matrixDirty_ = false;
+    if (skewX_ == 0 && skewY_ == 0) {
+        if (rotation_ != cachedRotation_) {
+            cachedRotation_ = rotation_;
+            cachedCos_ = std::cos(rotation_);
+            cachedSin_ = std::sin(rotation_);
+        }
+        matrix_ = {
+            cachedCos_ * scaleX_, cachedSin_ * scaleX_, -cachedSin_ * scaleY_, cachedCos_ * scaleY_, 0, 0};
+    } else {
+        matrix_ = {scaleX_ * std::cos(skewY_ + rotation_),
+                   scaleX_ * std::sin(skewY_ + rotation_),
+                   -scaleY_ * std::sin(skewX_ + rotation_),
+                   scaleY_ * std::cos(skewX_ + rotation_),
+                   0,
+                   0};
+    }
+    matrix_.tx = x_ - pivotX_ * matrix_.a - pivotY_ * matrix_.c;
+    matrix_.ty = y_ - pivotX_ * matrix_.b - pivotY_ * matrix_.d;
+    return matrix_;
+}
+
+void DisplayObject::setTransformationMatrix(const Matrix& m)
+{
+    matrix_ = m;
+    matrixDirty_ = false;
+    x_ = m.tx;
+    y_ = m.ty;
+    pivotX_ = pivotY_ = 0;
+    scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
+    scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
+    if (m.a * m.d - m.b * m.c < 0) {
+        scaleY_ = -scaleY_;
+    }
+    skewY_ = std::atan2(m.b, m.a);
+    skewX_ = std::atan2(-m.c * (scaleY_ < 0 ? -1.0f : 1.0f), m.d * (scaleY_ < 0 ? -1.0f : 1.0f));
+    if (std::abs(skewX_ - skewY_) < 1e-5f) {
+        rotation_ = skewY_;
+        skewX_ = skewY_ = 0;
+    } else {
+        rotation_ = 0;
+    }
+}
+
+Matrix DisplayObject::transformationMatrixTo(const DisplayObject* target) const
+{
+    Matrix toRoot;
+    for (const DisplayObject* node = this; node && node != target; node = node->parentRaw_) {
+        toRoot = node->transformationMatrix() * toRoot;
+        if (!node->parentRaw_ && target) {
+            // Target is not an ancestor: go through the common root.
+            return target->transformationMatrixTo(nullptr).inverted() * toRoot;
+        }
+    }
+    return toRoot;
+}
+
+Point DisplayObject::localToGlobal(Point p) const
+{
+    return transformationMatrixTo(nullptr).transform(p);
+}
+
+Point DisplayObject::globalToLocal(Point p) const
+{
+    return transformationMatrixTo(nullptr).inverted().transform(p);
+}
+
+Rectangle DisplayObject::boundsIn(const DisplayObject* targetSpace) const
+{
+    if (targetSpace == this) {
+        return localBounds();
+    }
+    return transformationMatrixTo(targetSpace).transform(localBounds());
+}
+
+Rectangle DisplayObject::bounds() const
+{
+    return transformationMatrix().transform(localBounds());
+}
+
+DisplayObject* DisplayObject::hitTest(Point local, bool forTouch)
+{
+    if (forTouch && (!visible_ || !touchable_)) {
+        return nullptr;
+    }
+    return hitsContent(local) ? this : nullptr;
+}
+
+const DisplayObject* DisplayObject::root() const
+{
+    const DisplayObject* node = this;
+    while (node->parentRaw_) {
+        node = node->parentRaw_;
+    }
+    return node;
+}
+
+Stage* DisplayObject::stage() const
+{
+    return dynamic_cast<Stage*>(const_cast<DisplayObject*>(root()));
+}
+
+bool DisplayObject::isAncestorOf(const DisplayObject& other) const
+{
+    for (const DisplayObject* node = &other; node; node = node->parentRaw_) {
+        if (node == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DisplayObject::removeFromParent(bool dispose)
+{
+    if (parentRaw_) {
+        parentRaw_->removeChild(*this, dispose);
+    } else if (dispose) {
+        this->dispose();
+    }
+}
+
+void DisplayObject::dispose()
+{
+    disposed_ = true;
+    filter_.reset();
+    removeEventListeners();
+}
+
+EventDispatcher* DisplayObject::bubbleParent() const
+{
+    return parentRaw_;
+}
+
+void DisplayObject::broadcast(Event& event)
+{
+    dispatchEvent(event);
+}
+
+void DisplayObject::setParent(DisplayObjectContainer* parent)
+{
+    parentRaw_ = parent;
+    if (parent) {
+        parent_ = std::static_pointer_cast<DisplayObjectContainer>(parent->weak_from_this().lock());
+    } else {
+        parent_.reset();
+    }
+}
+
+} // namespace vesk::engine

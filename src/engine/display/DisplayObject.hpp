@@ -1,0 +1,145 @@
+#pragma once
+// Base of everything on the display list: a transform (position, scale, skew, rotation, pivot),
+// alpha, visibility, touchability, blend mode and filter. Held by std::shared_ptr; the parent is
+// known weakly, and events bubble to it.
+
+#include "engine/display/BlendMode.hpp"
+#include "engine/display/EventDispatcher.hpp"
+#include "engine/display/Matrix.hpp"
+
+#include <memory>
+#include <string>
+
+namespace vesk::engine {
+
+class DisplayObjectContainer;
+class FragmentFilter;
+class Renderer;
+class Stage;
+
+class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+public:
+    // Event types dispatched by the display list.
+    static constexpr const char* ADDED = "added";
+    static constexpr const char* REMOVED = "removed";
+    static constexpr const char* ADDED_TO_STAGE = "addedToStage";
+    static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
+    static constexpr const char* ENTER_FRAME = "enterFrame";
+
+    DisplayObject();
+    ~DisplayObject() override;
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    [[nodiscard]] float x() const { return x_; }
+    [[nodiscard]] float y() const { return y_; }
+    [[nodiscard]] float pivotX() const { return pivotX_; }
+    [[nodiscard]] float pivotY() const { return pivotY_; }
+    [[nodiscard]] float scaleX() const { return scaleX_; }
+    [[nodiscard]] float scaleY() const { return scaleY_; }
+    [[nodiscard]] float skewX() const { return skewX_; }
+    [[nodiscard]] float skewY() const { return skewY_; }
+    // Radians, clockwise on screen (y points down).
+    [[nodiscard]] float rotation() const { return rotation_; }
+    void setX(float v);
+    void setY(float v);
+    void setPosition(float x, float y);
+    void setPivotX(float v);
+    void setPivotY(float v);
+    void setPivot(float x, float y);
+    void setScaleX(float v);
+    void setScaleY(float v);
+    void setScale(float v);
+    void setSkewX(float v);
+    void setSkewY(float v);
+    void setRotation(float radians);
+
+    // The transform into the parent's space. Setting it keeps the exact matrix and updates the
+    // properties from it (pivot becomes 0).
+    [[nodiscard]] const Matrix& transformationMatrix() const;
+    void setTransformationMatrix(const Matrix& m);
+    // The transform from this object's space into the space of `target` (null: the root's space).
+    [[nodiscard]] Matrix transformationMatrixTo(const DisplayObject* target) const;
+    [[nodiscard]] Point localToGlobal(Point p) const;
+    [[nodiscard]] Point globalToLocal(Point p) const;
+
+    [[nodiscard]] float alpha() const { return alpha_; }
+    void setAlpha(float v);
+    [[nodiscard]] bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    [[nodiscard]] bool touchable() const { return touchable_; }
+    void setTouchable(bool v) { touchable_ = v; }
+    [[nodiscard]] BlendMode blendMode() const { return blendMode_; }
+    void setBlendMode(BlendMode m) { blendMode_ = m; }
+
+    [[nodiscard]] const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
+    void setFilter(std::shared_ptr<FragmentFilter> filter) { filter_ = std::move(filter); }
+
+    // Bounds of the object's own content in its own space, and in another object's space
+    // (null: the root's space).
+    [[nodiscard]] virtual Rectangle localBounds() const = 0;
+    [[nodiscard]] Rectangle boundsIn(const DisplayObject* targetSpace) const;
+    // Bounds in the parent's space.
+    [[nodiscard]] Rectangle bounds() const;
+    [[nodiscard]] float width() const { return bounds().width; }
+    [[nodiscard]] float height() const { return bounds().height; }
+
+    // The top-most object under a point of this object's space, or null. With forTouch set,
+    // invisible and untouchable objects are passed over.
+    [[nodiscard]] virtual DisplayObject* hitTest(Point local, bool forTouch = false);
+
+    [[nodiscard]] std::shared_ptr<DisplayObjectContainer> parent() const { return parent_.lock(); }
+    [[nodiscard]] DisplayObjectContainer* parentRaw() const { return parentRaw_; }
+    [[nodiscard]] const DisplayObject* root() const;
+    [[nodiscard]] Stage* stage() const;
+    [[nodiscard]] bool isAncestorOf(const DisplayObject& other) const;
+    void removeFromParent(bool dispose = false);
+
+    // Draws the object's content; the renderer has already applied its transform and alpha.
+    virtual void render(Renderer& renderer) = 0;
+    // True for single meshes, which a colour matrix can be applied to without an offscreen pass.
+    [[nodiscard]] virtual bool isMesh() const { return false; }
+
+    // Releases the object's resources and listeners; further rendering draws nothing.
+    virtual void dispose();
+    [[nodiscard]] bool disposed() const { return disposed_; }
+
+protected:
+    [[nodiscard]] EventDispatcher* bubbleParent() const override;
+    // Whether a point of this object's own space lies on its content.
+    [[nodiscard]] virtual bool hitsContent(Point local) const { return localBounds().contains(local); }
+    // Passes an event down to this object and its descendants.
+    virtual void broadcast(Event& event);
+
+private:
+    friend class DisplayObjectContainer;
+    void setParent(DisplayObjectContainer* parent);
+    void markTransformDirty() { matrixDirty_ = true; }
+
+    std::string name_;
+    float x_ = 0;
+    float y_ = 0;
+    float pivotX_ = 0;
+    float pivotY_ = 0;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float skewX_ = 0;
+    float skewY_ = 0;
+    float rotation_ = 0;
+    float alpha_ = 1;
+    bool visible_ = true;
+    bool touchable_ = true;
+    bool disposed_ = false;
+    BlendMode blendMode_ = BlendMode::Auto;
+    std::shared_ptr<FragmentFilter> filter_;
+    std::weak_ptr<DisplayObjectContainer> parent_;
+    DisplayObjectContainer* parentRaw_ = nullptr;
+    mutable Matrix matrix_;
+    mutable bool matrixDirty_ = false;
+    mutable float cachedRotation_ = 0;
+    mutable float cachedCos_ = 1;
+    mutable float cachedSin_ = 0;
+};
+
+} // namespace vesk::engine

@@ -1,0 +1,56 @@
+#pragma once
+// A rectangle of four vertices, each with its own colour and alpha. Vertex order: top-left,
+// top-right, bottom-left, bottom-right.
+
+#include "engine/display/DisplayObject.hpp"
+#include "engine/display/Vertex.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace vesk::engine {
+
+class Texture;
+
+class Quad : public DisplayObject {
+public:
+    static constexpr std::size_t NUM_VERTICES = 4;
+
+    Quad(float width, float height, std::uint32_t rgb = 0xFFFFFF);
+
+    // 0xRRGGBB of all vertices, or of one.
+    void setColor(std::uint32_t rgb);
+    [[nodiscard]] std::uint32_t vertexColor(std::size_t index) const { return colors_.at(index); }
+    void setVertexColor(std::size_t index, std::uint32_t rgb);
+    [[nodiscard]] float vertexAlpha(std::size_t index) const { return alphas_.at(index); }
+    void setVertexAlpha(std::size_t index, float alpha);
+
+    [[nodiscard]] Point vertexPosition(std::size_t index) const { return positions_.at(index); }
+    [[nodiscard]] const Texture* texture() const { return texturePtr_; }
+
+    // The vertices in the object's own space, ready for the renderer.
+    [[nodiscard]] const std::array<Vertex, NUM_VERTICES>& vertices() const;
+
+    [[nodiscard]] Rectangle localBounds() const override;
+    void render(Renderer& renderer) override;
+    [[nodiscard]] bool isMesh() const override { return true; }
+
+protected:
+    // Sets the four corners of the rectangle (x, y, x + w, y + h) and resets the texture mapping.
+    void setRectangle(float x, float y, float width, float height);
+    void setPositionAt(std::size_t index, Point p);
+    void setUvAt(std::size_t index, Point uv);
+    void setTexturePtr(const Texture* texture) { texturePtr_ = texture; }
+    [[nodiscard]] bool hitsContent(Point local) const override;
+
+private:
+    std::array<Point, NUM_VERTICES> positions_{};
+    std::array<Point, NUM_VERTICES> uvs_{};
+    std::array<std::uint32_t, NUM_VERTICES> colors_{};
+    std::array<float, NUM_VERTICES> alphas_{1, 1, 1, 1};
+    const Texture* texturePtr_ = nullptr;
+    mutable std::array<Vertex, NUM_VERTICES> vertices_{};
+    mutable bool verticesDirty_ = true;
+};
+
+} // namespace vesk::engine

@@ -1,0 +1,98 @@
+#pragma once
+// The batching GLES renderer: draws a display tree, merging consecutive quads that share a
+// texture, blend mode, shader and clip into one draw call, and counts the calls. Needs a current
+// GLES 2 or 3 context (see SdlWindow). Owns the GPU resources and rebuilds them, with every live
+// texture, after a context loss.
+
+#include "engine/display/BlendMode.hpp"
+#include "engine/display/Matrix.hpp"
+#include "engine/display/Pixels.hpp"
+#include "engine/display/Vertex.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vesk::engine {
+
+class ColorMatrixFilter;
+class ConcreteTexture;
+class DisplayObject;
+class GlowFilter;
+class Stage;
+class Texture;
+namespace detail {
+struct GpuContext;
+}
+
+class Renderer {
+public:
+    Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Draws the stage into the window's default framebuffer of the given pixel size, fitted and
+    // letterboxed. Resets the draw-call count first.
+    void renderStage(Stage& stage, int drawableWidth, int drawableHeight);
+    // Draws the stage at its design size (one pixel per unit) and reads it back.
+    [[nodiscard]] Pixels snapshotStage(Stage& stage);
+    // Draws an object with its transform on the stage, cropped to its bounds there.
+    [[nodiscard]] Pixels snapshot(DisplayObject& object);
+
+    [[nodiscard]] int drawCalls() const { return drawCalls_; }
+    void resetDrawCalls() { drawCalls_ = 0; }
+    [[nodiscard]] int maxTextureSize() const;
+
+    // Frees every GPU object as a lost context would, then rebuilds them and calls each live
+    // texture's restore callback.
+    void simulateContextLoss();
+    // After a real loss (GPU names are already gone): rebuild and restore.
+    void restoreContext();
+
+    // For display objects while they render.
+    void renderObject(DisplayObject& child);
+    void renderObjectContent(DisplayObject& object);
+    void drawQuad(const std::array<Vertex, 4>& local, const Texture* texture);
+    void drawQuads(std::span<const Vertex> local, const Texture* texture);
+    void pushClipRect(const Rectangle& local);
+    void popClipRect();
+    void drawIntoTexture(ConcreteTexture& target, const Matrix& matrix, float alpha,
+                         const std::function<void(Renderer&)>& paint);
+    void clearTexture(ConcreteTexture& target, std::uint32_t rgb, float alpha);
+    void flush();
+
+    [[nodiscard]] const std::shared_ptr<detail::GpuContext>& context() const { return context_; }
+
+private:
+    struct State {
+        Matrix matrix;
+        float alpha = 1;
+        BlendMode blend = BlendMode::Normal;
+        const ColorMatrixFilter* colorMatrix = nullptr;
+        std::optional<Rectangle> clip;
+    };
+    struct Target;
+    struct Impl;
+
+    struct Effect;
+    struct TempTarget;
+
+    void renderFiltered(DisplayObject& object);
+    void appendQuads(std::span<const Vertex> local, unsigned texture, const Effect& effect);
+    void pushTarget(const Target& target);
+    void popTarget();
+    void drawTempTarget(const TempTarget& source, const Rectangle& area, const Effect& effect);
+    [[nodiscard]] Pixels readBack(int width, int height) const;
+
+    std::shared_ptr<detail::GpuContext> context_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<State> states_;
+    int drawCalls_ = 0;
+};
+
+} // namespace vesk::engine

@@ -1,0 +1,65 @@
+#pragma once
+// The root of the display list: a logical stage of fixed design size (640 x 1136 by default)
+// fitted uniformly into the window and centred (letterboxed). Turns window input into touches
+// and key events.
+
+#include "engine/display/DisplayObjectContainer.hpp"
+#include "engine/display/TouchPhase.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vesk::engine {
+
+class Touch;
+
+class Stage : public DisplayObjectContainer {
+public:
+    static constexpr float DESIGN_WIDTH = 640;
+    static constexpr float DESIGN_HEIGHT = 1136;
+
+    explicit Stage(float width = DESIGN_WIDTH, float height = DESIGN_HEIGHT);
+    ~Stage() override;
+
+    [[nodiscard]] float stageWidth() const { return stageWidth_; }
+    [[nodiscard]] float stageHeight() const { return stageHeight_; }
+    // Background colour as 0xRRGGBB.
+    [[nodiscard]] std::uint32_t color() const { return color_; }
+    void setColor(std::uint32_t rgb) { color_ = rgb; }
+
+    // The stage rectangle scaled by min(w / stageWidth, h / stageHeight) and centred in a window
+    // of the given size.
+    [[nodiscard]] static Rectangle fitViewport(float stageWidth, float stageHeight, float windowWidth,
+                                               float windowHeight);
+    void setWindowSize(float width, float height);
+    [[nodiscard]] const Rectangle& viewport() const { return viewport_; }
+    [[nodiscard]] Point windowToStage(Point window) const;
+
+    // Input. A touch is followed by id; its target is fixed when it begins. Window coordinates
+    // are mapped through the viewport.
+    void touchAtWindow(int id, TouchPhase phase, Point window);
+    void touchAt(int id, TouchPhase phase, Point stagePoint);
+    void keyDown(std::uint32_t keyCode);
+    void keyUp(std::uint32_t keyCode);
+    [[nodiscard]] const std::vector<std::shared_ptr<Touch>>& activeTouches() const { return touches_; }
+
+    // Sends "enterFrame" (data: the passed seconds as double) to every object on the stage.
+    void advanceTime(double seconds);
+
+    [[nodiscard]] Rectangle localBounds() const override;
+    // The top-most object under a stage point; the stage itself when nothing else is hit.
+    [[nodiscard]] DisplayObject* hitTest(Point local, bool forTouch = false) override;
+
+private:
+    void dispatchTouches(DisplayObject& target);
+
+    float stageWidth_;
+    float stageHeight_;
+    std::uint32_t color_ = 0;
+    Rectangle viewport_;
+    std::vector<std::shared_ptr<Touch>> touches_;
+    std::shared_ptr<Touch> hover_;
+};
+
+} // namespace vesk::engine

@@ -1,0 +1,156 @@
+#include "engine/display/ConcreteTexture.hpp"
+
+#include "engine/display/Renderer.hpp"
+#include "engine/display/TextureError.hpp"
+#include "engine/display/gl/GlCheck.hpp"
+#include "engine/display/gl/GlStateGuard.hpp"
+#include "engine/display/gl/GpuContext.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vesk::engine {
+
+namespace {
+
+// Rows premultiplied per upload call: small enough to stay in cache.
+constexpr std::size_t STRIP_BYTES = 256 * 1024;
+
+// Premultiplies BGRA (or converts to RGBA) from src to dst; returns false when every pixel is
+// opaque and nothing needed changing (dst then is untouched).
+bool premultiplyRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels, bool toRgba)
+{
+    std::uint32_t allAlpha = 0xFF;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        allAlpha &= src[i * 4 + 3];
+    }
+    if (allAlpha == 0xFF && !toRgba) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint32_t a = src[i * 4 + 3];
+        const auto mul = [a](std::uint32_t c) {
+            return static_cast<std::uint8_t>((c * a * 257 + 32896) >> 16);
+        };
+        const std::uint8_t c0 = mul(src[i * 4]);
+        const std::uint8_t c2 = mul(src[i * 4 + 2]);
+        dst[i * 4] = toRgba ? c2 : c0;
+        dst[i * 4 + 1] = mul(src[i * 4 + 1]);
+        dst[i * 4 + 2] = toRgba ? c0 : c2;
+        dst[i * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
+    return true;
+}
+
+GLenum uploadFormat(const detail::GpuContext& context)
+{
+    return context.bgraUpload ? GL_BGRA_EXT : GL_RGBA;
+}
+
+} // namespace
+
+std::shared_ptr<ConcreteTexture> ConcreteTexture::create(Renderer& renderer, int width, int height,
+                                                         float scale, bool renderTarget)
+{
+    const int max = renderer.maxTextureSize();
+    if (width <= 0 || height <= 0 || width > max || height > max) {
+        throw TextureError("Invalid texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                           " (maximum " + std::to_string(max) + ")");
+    }
+    if (!(scale > 0)) {
+        throw TextureError("Invalid texture scale " + std::to_string(scale));
+    }
+    auto texture =
+        std::make_shared<ConcreteTexture>(Token{}, renderer.context(), width, height, scale, renderTarget);
+    texture->allocate();
+    renderer.context()->track(texture);
+    return texture;
+}
+
+ConcreteTexture::ConcreteTexture(Token, std::shared_ptr<detail::GpuContext> context, int width, int height,
+                                 float scale, bool renderTarget)
+    : context_(std::move(context)), width_(width), height_(height), scale_(scale), renderTarget_(renderTarget)
+{
+}
+
+ConcreteTexture::~ConcreteTexture()
+{
+    release();
+}
+
+void ConcreteTexture::allocate()
+{
+    gl::GlStateGuard guard;
+    GLuint name = 0;
+    VESK_GL(glGenTextures(1, &name));
+    name_ = name;
+    VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
+    VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    const GLenum format = renderTarget_ ? GL_RGBA : uploadFormat(*context_);
+    VESK_GL(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width_, height_, 0, format,
+                         GL_UNSIGNED_BYTE, nullptr));
+    if (renderTarget_) {
+        GLuint fbo = 0;
+        VESK_GL(glGenFramebuffers(1, &fbo));
+        framebuffer_ = fbo;
+        VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_));
+        VESK_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0));
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            throw TextureError("Render texture framebuffer incomplete");
+        }
+    }
+}
+
+void ConcreteTexture::release()
+{
+    if (context_ && context_->alive) {
+        if (framebuffer_) {
+            glDeleteFramebuffers(1, &framebuffer_);
+        }
+        if (name_) {
+            glDeleteTextures(1, &name_);
+        }
+    }
+    forget();
+}
+
+void ConcreteTexture::forget()
+{
+    name_ = 0;
+    framebuffer_ = 0;
+}
+
+void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    if (pixels.size() / rowBytes < static_cast<std::size_t>(height_)) {
+        throw TextureError("Texture pixels too short: " + std::to_string(pixels.size()) + " bytes for " +
+                           std::to_string(width_) + "x" + std::to_string(height_));
+    }
+    if (renderTarget_) {
+        throw TextureError("Cannot upload pixels to a render texture");
+    }
+    gl::GlStateGuard guard;
+    VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
+    VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    const bool toRgba = !context_->bgraUpload;
+    const GLenum format = uploadFormat(*context_);
+    const std::size_t stripRows = std::max<std::size_t>(1, STRIP_BYTES / rowBytes);
+    std::vector<std::uint8_t> strip(stripRows * rowBytes);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height_); row += stripRows) {
+        const std::size_t rows = std::min(stripRows, static_cast<std::size_t>(height_) - row);
+        const std::uint8_t* src = pixels.data() + row * rowBytes;
+        const bool changed =
+            premultiplyRow(src, strip.data(), rows * static_cast<std::size_t>(width_), toRgba);
+        VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(row), width_,
+                                static_cast<GLsizei>(rows), format, GL_UNSIGNED_BYTE,
+                                changed ? strip.data() : src));
+    }
+}
+
+} // namespace vesk::engine

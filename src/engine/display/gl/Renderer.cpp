@@ -1,0 +1,680 @@
+#include "engine/display/Renderer.hpp"
+
+#include "engine/app/Error.hpp"
+#include "engine/display/ColorMatrixFilter.hpp"
+#include "engine/display/ConcreteTexture.hpp"
+#include "engine/display/DisplayObject.hpp"
+#include "engine/display/DisplayObjectContainer.hpp"
+#include "engine/display/GlowFilter.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/display/gl/GlCheck.hpp"
+#include "engine/display/gl/GlProgram.hpp"
+#include "engine/display/gl/GlStateGuard.hpp"
+#include "engine/display/gl/GpuContext.hpp"
+#include "engine/display/gl/Shaders.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace vesk::engine {
+
+namespace {
+
+// Quads per draw call: indices are 16-bit.
+constexpr std::size_t MAX_QUADS = 16383;
+
+struct Projection {
+    float sx, sy, ox, oy;
+};
+
+} // namespace
+
+// What a run of quads is drawn with, besides texture, blend mode and clip.
+struct Renderer::Effect {
+    enum class Kind { Basic, ColorMatrix, Blur, Glow };
+    Kind kind = Kind::Basic;
+    std::array<float, 20> values{};
+
+    friend bool operator==(const Effect&, const Effect&) = default;
+};
+
+struct Renderer::Target {
+    GLuint framebuffer = 0;
+    Rectangle area;
+    bool flipY = false;
+    GLint vx = 0;
+    GLint vy = 0;
+    GLint vw = 0;
+    GLint vh = 0;
+
+    [[nodiscard]] Projection projection() const
+    {
+        const float sx = 2 / area.width;
+        const float sy = 2 / area.height;
+        if (flipY) {
+            return {sx, -sy, -1 - area.x * sx, 1 + area.y * sy};
+        }
+        return {sx, sy, -1 - area.x * sx, -1 - area.y * sy};
+    }
+};
+
+// A transient texture with a framebuffer for filter passes and snapshots.
+struct Renderer::TempTarget {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    int width = 0;
+    int height = 0;
+
+    TempTarget(int w, int h) : width(w), height(h)
+    {
+        gl::GlStateGuard guard;
+        VESK_GL(glGenTextures(1, &texture));
+        VESK_GL(glBindTexture(GL_TEXTURE_2D, texture));
+        VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+        VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+        VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+        VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        VESK_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+        VESK_GL(glGenFramebuffers(1, &framebuffer));
+        VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+        VESK_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
+    }
+    TempTarget(const TempTarget&) = delete;
+    TempTarget& operator=(const TempTarget&) = delete;
+    ~TempTarget()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+
+    [[nodiscard]] Target target(const Rectangle& area) const
+    {
+        return {framebuffer, area, false, 0, 0, width, height};
+    }
+};
+
+struct Renderer::Impl {
+    gl::GlProgram basic;
+    gl::GlProgram colorMatrix;
+    gl::GlProgram blur;
+    gl::GlProgram glow;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLuint white = 0;
+
+    std::vector<Vertex> vertices;
+    GLuint batchTexture = 0;
+    BlendMode batchBlend = BlendMode::Normal;
+    Effect batchEffect;
+    std::optional<Rectangle> batchClip;
+    std::vector<Target> targets;
+
+    void create()
+    {
+        basic = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::BASIC);
+        colorMatrix = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::COLOR_MATRIX);
+        blur = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::BLUR);
+        glow = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::GLOW);
+        VESK_GL(glGenBuffers(1, &vertexBuffer));
+        VESK_GL(glGenBuffers(1, &indexBuffer));
+        std::vector<GLushort> indices(MAX_QUADS * 6);
+        for (std::size_t q = 0; q < MAX_QUADS; ++q) {
+            const auto v = static_cast<GLushort>(q * 4);
+            const GLushort quad[] = {v,
+                                     static_cast<GLushort>(v + 1),
+                                     static_cast<GLushort>(v + 2),
+                                     static_cast<GLushort>(v + 1),
+                                     static_cast<GLushort>(v + 3),
+                                     static_cast<GLushort>(v + 2)};
+            std::copy(std::begin(quad), std::end(quad), indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        VESK_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
+        VESK_GL(glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                             GL_STATIC_DRAW));
+        VESK_GL(glGenTextures(1, &white));
+        VESK_GL(glBindTexture(GL_TEXTURE_2D, white));
+        const std::uint8_t pixel[] = {255, 255, 255, 255};
+        VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+        VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+        VESK_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel));
+    }
+
+    // Frees (or, after a real loss, only forgets) the GL names.
+    void destroy(bool deleteNames)
+    {
+        if (deleteNames) {
+            glDeleteBuffers(1, &vertexBuffer);
+            glDeleteBuffers(1, &indexBuffer);
+            glDeleteTextures(1, &white);
+            basic = {};
+            colorMatrix = {};
+            blur = {};
+            glow = {};
+        } else {
+            basic.forget();
+            colorMatrix.forget();
+            blur.forget();
+            glow.forget();
+        }
+        vertexBuffer = indexBuffer = white = 0;
+        vertices.clear();
+    }
+
+    [[nodiscard]] const gl::GlProgram& program(Effect::Kind kind) const
+    {
+        switch (kind) {
+        case Effect::Kind::ColorMatrix:
+            return colorMatrix;
+        case Effect::Kind::Blur:
+            return blur;
+        case Effect::Kind::Glow:
+            return glow;
+        case Effect::Kind::Basic:
+            break;
+        }
+        return basic;
+    }
+};
+
+namespace {
+
+void applyBlend(BlendMode mode)
+{
+    glEnable(GL_BLEND);
+    switch (mode) {
+    case BlendMode::Add:
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case BlendMode::Multiply:
+        glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Auto:
+    case BlendMode::Normal:
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    }
+}
+
+void setEffectUniforms(const gl::GlProgram& program, const std::array<float, 20>& v, int kind)
+{
+    if (kind == 1) {
+        // Row-major 4x5 into a column-major mat4 plus offsets scaled to 0..1.
+        GLfloat m[16];
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                m[col * 4 + row] = v[static_cast<std::size_t>(row * 5 + col)];
+            }
+        }
+        glUniformMatrix4fv(program.uniform("uMatrix"), 1, GL_FALSE, m);
+        glUniform4f(program.uniform("uOffset"), v[4] / 255, v[9] / 255, v[14] / 255, v[19] / 255);
+    } else if (kind == 2) {
+        glUniform2f(program.uniform("uStep"), v[0], v[1]);
+        glUniform1fv(program.uniform("uWeights"), 5, &v[2]);
+    } else if (kind == 3) {
+        glUniform4f(program.uniform("uGlowColor"), v[0], v[1], v[2], v[3]);
+        glUniform1f(program.uniform("uStrength"), v[4]);
+    }
+}
+
+} // namespace
+
+Renderer::Renderer() : context_(std::make_shared<detail::GpuContext>()), impl_(std::make_unique<Impl>())
+{
+    GLint max = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+    VESK_GL_CHECK("glGetIntegerv(GL_MAX_TEXTURE_SIZE)");
+    if (max <= 0) {
+        throw Error("Renderer: no current GL context");
+    }
+    context_->maxTextureSize = max;
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    context_->bgraUpload = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+    impl_->create();
+    states_.reserve(64);
+    states_.emplace_back();
+}
+
+Renderer::~Renderer()
+{
+    for (const auto& weak : context_->textures) {
+        if (const auto texture = weak.lock()) {
+            texture->release();
+        }
+    }
+    impl_->destroy(true);
+    context_->alive = false;
+}
+
+int Renderer::maxTextureSize() const
+{
+    return context_->maxTextureSize;
+}
+
+void Renderer::pushTarget(const Target& target)
+{
+    flush();
+    impl_->targets.push_back(target);
+    VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer));
+    VESK_GL(glViewport(target.vx, target.vy, target.vw, target.vh));
+}
+
+void Renderer::popTarget()
+{
+    flush();
+    impl_->targets.pop_back();
+    if (!impl_->targets.empty()) {
+        const Target& t = impl_->targets.back();
+        VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer));
+        VESK_GL(glViewport(t.vx, t.vy, t.vw, t.vh));
+    }
+}
+
+void Renderer::renderStage(Stage& stage, int drawableWidth, int drawableHeight)
+{
+    resetDrawCalls();
+    const Rectangle vp =
+        Stage::fitViewport(stage.stageWidth(), stage.stageHeight(), static_cast<float>(drawableWidth),
+                           static_cast<float>(drawableHeight));
+    Target screen;
+    screen.area = {0, 0, stage.stageWidth(), stage.stageHeight()};
+    screen.flipY = true;
+    screen.vx = static_cast<GLint>(std::lround(vp.x));
+    screen.vw = static_cast<GLint>(std::lround(vp.width));
+    screen.vh = static_cast<GLint>(std::lround(vp.height));
+    screen.vy = drawableHeight - static_cast<GLint>(std::lround(vp.y)) - screen.vh;
+    VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    VESK_GL(glDisable(GL_SCISSOR_TEST));
+    VESK_GL(glViewport(0, 0, drawableWidth, drawableHeight));
+    VESK_GL(glClearColor(0, 0, 0, 1));
+    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    const std::uint32_t rgb = stage.color();
+    if (rgb != 0) {
+        VESK_GL(glEnable(GL_SCISSOR_TEST));
+        VESK_GL(glScissor(screen.vx, screen.vy, screen.vw, screen.vh));
+        VESK_GL(glClearColor(static_cast<float>((rgb >> 16) & 0xFF) / 255,
+                             static_cast<float>((rgb >> 8) & 0xFF) / 255,
+                             static_cast<float>(rgb & 0xFF) / 255, 1));
+        VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+        VESK_GL(glDisable(GL_SCISSOR_TEST));
+    }
+    pushTarget(screen);
+    renderObject(stage);
+    popTarget();
+}
+
+Pixels Renderer::snapshotStage(Stage& stage)
+{
+    const int w = static_cast<int>(std::ceil(stage.stageWidth()));
+    const int h = static_cast<int>(std::ceil(stage.stageHeight()));
+    TempTarget temp(w, h);
+    gl::GlStateGuard guard;
+    pushTarget(temp.target({0, 0, static_cast<float>(w), static_cast<float>(h)}));
+    const std::uint32_t rgb = stage.color();
+    VESK_GL(glDisable(GL_SCISSOR_TEST));
+    VESK_GL(glClearColor(static_cast<float>((rgb >> 16) & 0xFF) / 255,
+                         static_cast<float>((rgb >> 8) & 0xFF) / 255, static_cast<float>(rgb & 0xFF) / 255,
+                         1));
+    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    renderObject(stage);
+    flush();
+    Pixels pixels = readBack(w, h);
+    popTarget();
+    return pixels;
+}
+
+Pixels Renderer::snapshot(DisplayObject& object)
+{
+    const Rectangle b = object.boundsIn(nullptr);
+    const float left = std::floor(b.x);
+    const float top = std::floor(b.y);
+    const int w = std::max(1, static_cast<int>(std::ceil(b.right() - left)));
+    const int h = std::max(1, static_cast<int>(std::ceil(b.bottom() - top)));
+    TempTarget temp(w, h);
+    gl::GlStateGuard guard;
+    pushTarget(temp.target({left, top, static_cast<float>(w), static_cast<float>(h)}));
+    VESK_GL(glDisable(GL_SCISSOR_TEST));
+    VESK_GL(glClearColor(0, 0, 0, 0));
+    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    const auto parent = object.parentRaw();
+    states_.push_back({parent ? parent->transformationMatrixTo(nullptr) : Matrix{}, 1, BlendMode::Normal,
+                       nullptr, std::nullopt});
+    renderObject(object);
+    flush();
+    states_.pop_back();
+    Pixels pixels = readBack(w, h);
+    popTarget();
+    return pixels;
+}
+
+Pixels Renderer::readBack(int width, int height) const
+{
+    Pixels out{
+        width, height,
+        std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)};
+    VESK_GL(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+    VESK_GL(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data()));
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+        const unsigned a = out.rgba[i + 3];
+        if (a != 0 && a != 255) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                out.rgba[i + c] =
+                    static_cast<std::uint8_t>(std::min(255u, (out.rgba[i + c] * 255u + a / 2) / a));
+            }
+        }
+    }
+    return out;
+}
+
+void Renderer::renderObject(DisplayObject& child)
+{
+    if (!child.visible() || child.alpha() <= 0 || child.disposed()) {
+        return;
+    }
+    State next = states_.back();
+    next.matrix = next.matrix * child.transformationMatrix();
+    next.alpha *= child.alpha();
+    states_.push_back(next);
+    renderObjectContent(child);
+    states_.pop_back();
+}
+
+void Renderer::renderObjectContent(DisplayObject& object)
+{
+    State next = states_.back();
+    if (object.blendMode() != BlendMode::Auto) {
+        next.blend = object.blendMode();
+    }
+    const auto* colorMatrix = dynamic_cast<const ColorMatrixFilter*>(object.filter().get());
+    const bool direct = !object.filter() || (colorMatrix && object.isMesh());
+    if (direct && colorMatrix) {
+        next.colorMatrix = colorMatrix;
+    }
+    states_.push_back(next);
+    if (direct) {
+        object.render(*this);
+    } else {
+        renderFiltered(object);
+    }
+    states_.pop_back();
+}
+
+void Renderer::drawQuad(const std::array<Vertex, 4>& local, const Texture* texture)
+{
+    drawQuads(local, texture);
+}
+
+void Renderer::drawQuads(std::span<const Vertex> local, const Texture* texture)
+{
+    Effect effect;
+    if (const auto* cm = states_.back().colorMatrix) {
+        effect.kind = Effect::Kind::ColorMatrix;
+        effect.values = cm->matrix();
+    }
+    appendQuads(local, texture ? texture->root().glName() : impl_->white, effect);
+}
+
+void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, const Effect& effect)
+{
+    Impl& impl = *impl_;
+    const State& s = states_.back();
+    if (!impl.vertices.empty() && (texture != impl.batchTexture || s.blend != impl.batchBlend ||
+                                   !(effect == impl.batchEffect) || s.clip != impl.batchClip)) {
+        flush();
+    }
+    impl.batchTexture = texture;
+    impl.batchBlend = s.blend;
+    impl.batchEffect = effect;
+    impl.batchClip = s.clip;
+    const Matrix& m = s.matrix;
+    const float alpha = s.alpha;
+    for (std::size_t done = 0; done < local.size();) {
+        if (impl.vertices.size() >= MAX_QUADS * 4) {
+            flush();
+        }
+        const std::size_t room = MAX_QUADS * 4 - impl.vertices.size();
+        const std::size_t count = std::min(room, local.size() - done);
+        const std::size_t base = impl.vertices.size();
+        impl.vertices.resize(base + count);
+        Vertex* out = impl.vertices.data() + base;
+        const Vertex* in = local.data() + done;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i].x = m.a * in[i].x + m.c * in[i].y + m.tx;
+            out[i].y = m.b * in[i].x + m.d * in[i].y + m.ty;
+            out[i].u = in[i].u;
+            out[i].v = in[i].v;
+            out[i].color = alpha >= 1 ? in[i].color : scaleColor(in[i].color, alpha);
+        }
+        done += count;
+    }
+}
+
+void Renderer::flush()
+{
+    Impl& impl = *impl_;
+    if (impl.vertices.empty() || impl.targets.empty()) {
+        impl.vertices.clear();
+        return;
+    }
+    const Target& t = impl.targets.back();
+    const gl::GlProgram& program = impl.program(impl.batchEffect.kind);
+    VESK_GL(glUseProgram(program.name()));
+    const Projection p = t.projection();
+    VESK_GL(glUniform4f(program.uniform("uProjection"), p.sx, p.sy, p.ox, p.oy));
+    VESK_GL(glUniform1i(program.uniform("uTexture"), 0));
+    setEffectUniforms(program, impl.batchEffect.values, static_cast<int>(impl.batchEffect.kind));
+    VESK_GL_CHECK("effect uniforms");
+    VESK_GL(glActiveTexture(GL_TEXTURE0));
+    VESK_GL(glBindTexture(GL_TEXTURE_2D, impl.batchTexture));
+    applyBlend(impl.batchBlend);
+    if (impl.batchClip) {
+        const Rectangle& c = *impl.batchClip;
+        const float sx = static_cast<float>(t.vw) / t.area.width;
+        const float sy = static_cast<float>(t.vh) / t.area.height;
+        const float x0 = static_cast<float>(t.vx) + (c.x - t.area.x) * sx;
+        const float x1 = static_cast<float>(t.vx) + (c.right() - t.area.x) * sx;
+        const float y0 = static_cast<float>(t.vy) +
+                         (t.flipY ? (t.area.bottom() - c.bottom()) * sy : (c.y - t.area.y) * sy);
+        const float y1 = static_cast<float>(t.vy) +
+                         (t.flipY ? (t.area.bottom() - c.y) * sy : (c.bottom() - t.area.y) * sy);
+        const auto ix0 = static_cast<GLint>(std::lround(x0));
+        const auto iy0 = static_cast<GLint>(std::lround(y0));
+        VESK_GL(glEnable(GL_SCISSOR_TEST));
+        VESK_GL(glScissor(ix0, iy0, std::max<GLint>(0, static_cast<GLint>(std::lround(x1)) - ix0),
+                          std::max<GLint>(0, static_cast<GLint>(std::lround(y1)) - iy0)));
+    } else {
+        VESK_GL(glDisable(GL_SCISSOR_TEST));
+    }
+    VESK_GL(glBindBuffer(GL_ARRAY_BUFFER, impl.vertexBuffer));
+    VESK_GL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(impl.vertices.size() * sizeof(Vertex)),
+                         impl.vertices.data(), GL_STREAM_DRAW));
+    VESK_GL(glEnableVertexAttribArray(gl::GlProgram::POSITION));
+    VESK_GL(glEnableVertexAttribArray(gl::GlProgram::TEXCOORD));
+    VESK_GL(glEnableVertexAttribArray(gl::GlProgram::COLOR));
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    VESK_GL(glVertexAttribPointer(gl::GlProgram::POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(Vertex, x))));
+    VESK_GL(glVertexAttribPointer(gl::GlProgram::TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(Vertex, u))));
+    VESK_GL(glVertexAttribPointer(gl::GlProgram::COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<const void*>(offsetof(Vertex, color))));
+    VESK_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl.indexBuffer));
+    VESK_GL(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(impl.vertices.size() / 4 * 6),
+                           GL_UNSIGNED_SHORT, nullptr));
+    ++drawCalls_;
+    impl.vertices.clear();
+}
+
+void Renderer::pushClipRect(const Rectangle& local)
+{
+    State next = states_.back();
+    const Rectangle r = next.matrix.transform(local);
+    next.clip = next.clip ? next.clip->intersection(r) : r;
+    states_.push_back(next);
+}
+
+void Renderer::popClipRect()
+{
+    states_.pop_back();
+}
+
+void Renderer::drawIntoTexture(ConcreteTexture& target, const Matrix& matrix, float alpha,
+                               const std::function<void(Renderer&)>& paint)
+{
+    if (!target.renderTarget()) {
+        throw Error("drawIntoTexture: not a render texture");
+    }
+    gl::GlStateGuard guard;
+    pushTarget({target.framebuffer(),
+                {0, 0, static_cast<float>(target.pixelWidth()) / target.scale(),
+                 static_cast<float>(target.pixelHeight()) / target.scale()},
+                false,
+                0,
+                0,
+                target.pixelWidth(),
+                target.pixelHeight()});
+    states_.push_back({matrix, alpha, BlendMode::Normal, nullptr, std::nullopt});
+    paint(*this);
+    states_.pop_back();
+    popTarget();
+}
+
+void Renderer::clearTexture(ConcreteTexture& target, std::uint32_t rgb, float alpha)
+{
+    flush();
+    gl::GlStateGuard guard;
+    VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer()));
+    VESK_GL(glDisable(GL_SCISSOR_TEST));
+    VESK_GL(glClearColor(static_cast<float>((rgb >> 16) & 0xFF) / 255 * alpha,
+                         static_cast<float>((rgb >> 8) & 0xFF) / 255 * alpha,
+                         static_cast<float>(rgb & 0xFF) / 255 * alpha, alpha));
+    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+}
+
+void Renderer::drawTempTarget(const TempTarget& source, const Rectangle& area, const Effect& effect)
+{
+    const std::array<Vertex, 4> quad = {Vertex{area.x, area.y, 0, 0, 0xFFFFFFFF},
+                                        Vertex{area.right(), area.y, 1, 0, 0xFFFFFFFF},
+                                        Vertex{area.x, area.bottom(), 0, 1, 0xFFFFFFFF},
+                                        Vertex{area.right(), area.bottom(), 1, 1, 0xFFFFFFFF}};
+    appendQuads(quad, source.texture, effect);
+    flush();
+}
+
+void Renderer::renderFiltered(DisplayObject& object)
+{
+    const State s = states_.back();
+    const Target& t = impl_->targets.back();
+    const FragmentFilter& filter = *object.filter();
+    Rectangle area = s.matrix.transform(object.localBounds());
+    area = {area.x - filter.paddingX(), area.y - filter.paddingY(), area.width + 2 * filter.paddingX(),
+            area.height + 2 * filter.paddingY()};
+    area = area.intersection(t.area);
+    if (area.empty()) {
+        return;
+    }
+    // Whole pixels of the current target, so the pass maps pixel for pixel.
+    const float ppx = static_cast<float>(t.vw) / t.area.width;
+    const float ppy = static_cast<float>(t.vh) / t.area.height;
+    const float left = std::floor(area.x * ppx) / ppx;
+    const float top = std::floor(area.y * ppy) / ppy;
+    const int w = std::min(maxTextureSize(), static_cast<int>(std::ceil((area.right() - left) * ppx)));
+    const int h = std::min(maxTextureSize(), static_cast<int>(std::ceil((area.bottom() - top) * ppy)));
+    area = {left, top, static_cast<float>(w) / ppx, static_cast<float>(h) / ppy};
+
+    TempTarget content(w, h);
+    {
+        gl::GlStateGuard guard;
+        pushTarget(content.target(area));
+        VESK_GL(glDisable(GL_SCISSOR_TEST));
+        VESK_GL(glClearColor(0, 0, 0, 0));
+        VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+        states_.push_back({s.matrix, 1, BlendMode::Normal, nullptr, std::nullopt});
+        object.render(*this);
+        states_.pop_back();
+        popTarget();
+    }
+    states_.push_back({Matrix{}, s.alpha, s.blend, nullptr, s.clip});
+    if (const auto* cm = dynamic_cast<const ColorMatrixFilter*>(&filter)) {
+        drawTempTarget(content, area, {Effect::Kind::ColorMatrix, cm->matrix()});
+    } else if (const auto* glow = dynamic_cast<const GlowFilter*>(&filter)) {
+        const auto& o = glow->options();
+        const auto blurPass = [&](const TempTarget& from, TempTarget& to, float stepX, float stepY,
+                                  float radius) {
+            Effect blur{Effect::Kind::Blur, {}};
+            const float sigma = std::max(radius / 2, 0.5f);
+            const float step = std::max(1.0f, sigma * 3 / 4);
+            float total = 0;
+            for (int i = 0; i < 5; ++i) {
+                const float x = static_cast<float>(i) * step;
+                blur.values[static_cast<std::size_t>(2 + i)] = std::exp(-x * x / (2 * sigma * sigma));
+                total += blur.values[static_cast<std::size_t>(2 + i)] * (i == 0 ? 1 : 2);
+            }
+            for (int i = 0; i < 5; ++i) {
+                blur.values[static_cast<std::size_t>(2 + i)] /= total;
+            }
+            blur.values[0] = stepX * step / static_cast<float>(from.width);
+            blur.values[1] = stepY * step / static_cast<float>(from.height);
+            gl::GlStateGuard guard;
+            pushTarget(to.target(area));
+            VESK_GL(glDisable(GL_SCISSOR_TEST));
+            VESK_GL(glClearColor(0, 0, 0, 0));
+            VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+            states_.push_back({Matrix{}, 1, BlendMode::Normal, nullptr, std::nullopt});
+            drawTempTarget(from, area, blur);
+            states_.pop_back();
+            popTarget();
+        };
+        TempTarget horizontal(w, h);
+        TempTarget vertical(w, h);
+        blurPass(content, horizontal, 1, 0, o.blurX * ppx);
+        blurPass(horizontal, vertical, 0, 1, o.blurY * ppy);
+        Effect glowEffect{Effect::Kind::Glow, {}};
+        glowEffect.values[0] = static_cast<float>((o.color >> 16) & 0xFF) / 255;
+        glowEffect.values[1] = static_cast<float>((o.color >> 8) & 0xFF) / 255;
+        glowEffect.values[2] = static_cast<float>(o.color & 0xFF) / 255;
+        glowEffect.values[3] = o.alpha;
+        glowEffect.values[4] = o.strength;
+        drawTempTarget(vertical, area, glowEffect);
+        drawTempTarget(content, area, {});
+    } else {
+        drawTempTarget(content, area, {});
+    }
+    states_.pop_back();
+}
+
+void Renderer::simulateContextLoss()
+{
+    flush();
+    for (const auto& weak : context_->textures) {
+        if (const auto texture = weak.lock()) {
+            texture->release();
+        }
+    }
+    impl_->destroy(true);
+    restoreContext();
+}
+
+void Renderer::restoreContext()
+{
+    impl_->destroy(false);
+    impl_->create();
+    std::vector<std::shared_ptr<ConcreteTexture>> live;
+    for (const auto& weak : context_->textures) {
+        if (auto texture = weak.lock()) {
+            texture->forget();
+            texture->allocate();
+            live.push_back(std::move(texture));
+        }
+    }
+    for (const auto& texture : live) {
+        if (texture->restore_) {
+            texture->restore_();
+        }
+    }
+}
+
+} // namespace vesk::engine

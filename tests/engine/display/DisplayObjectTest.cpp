@@ -1,0 +1,193 @@
+#include "engine/display/DisplayObject.hpp"
+
+#include "engine/app/Error.hpp"
+#include "engine/display/DisplayObjectContainer.hpp"
+#include "engine/display/Quad.hpp"
+#include "engine/display/Stage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace vesk::engine {
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+void expectPoint(Point actual, Point expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+TEST(DisplayObjectTest, TransformAppliesPivotScaleRotationThenPosition)
+{
+    Quad quad(10, 20);
+    quad.setPivot(5, 10);
+    quad.setScale(2);
+    quad.setRotation(PI / 2);
+    quad.setPosition(100, 50);
+    // The pivot lands on the position; +x of the quad turns to +y on screen.
+    expectPoint(quad.transformationMatrix().transform(Point{5, 10}), {100, 50});
+    expectPoint(quad.transformationMatrix().transform(Point{6, 10}), {100, 52});
+    const Rectangle b = quad.bounds();
+    EXPECT_NEAR(b.width, 40, 1e-3f);
+    EXPECT_NEAR(b.height, 20, 1e-3f);
+}
+
+TEST(DisplayObjectTest, SetMatrixKeepsItExactlyAndDecomposes)
+{
+    Quad quad(1, 1);
+    // Turned by 90 degrees then scaled 2 along x of the parent: not a plain scale-rotate.
+    const Matrix m{0, 1, -2, 0, 3, 4};
+    quad.setTransformationMatrix(m);
+    EXPECT_EQ(quad.transformationMatrix(), m);
+    EXPECT_FLOAT_EQ(quad.x(), 3);
+    EXPECT_FLOAT_EQ(quad.y(), 4);
+    quad.setX(5);
+    expectPoint(quad.transformationMatrix().transform(Point{1, 0}), {5, 5});
+    expectPoint(quad.transformationMatrix().transform(Point{0, 1}), {3, 4});
+}
+
+TEST(DisplayObjectTest, SkewShearsAxes)
+{
+    Quad quad(1, 1);
+    quad.setSkewX(PI / 4);
+    expectPoint(quad.transformationMatrix().transform(Point{0, 1}), {-0.7071f, 0.7071f});
+    expectPoint(quad.transformationMatrix().transform(Point{1, 0}), {1, 0});
+}
+
+TEST(DisplayObjectTest, GlobalAndLocalThroughNestedContainers)
+{
+    auto root = std::make_shared<DisplayObjectContainer>();
+    auto middle = std::make_shared<DisplayObjectContainer>();
+    auto leaf = std::make_shared<Quad>(10, 10);
+    root->addChild(middle);
+    middle->addChild(leaf);
+    middle->setPosition(100, 0);
+    middle->setScale(2);
+    leaf->setPosition(5, 5);
+    expectPoint(leaf->localToGlobal({1, 1}), {112, 12});
+    expectPoint(leaf->globalToLocal({112, 12}), {1, 1});
+    const Rectangle b = leaf->boundsIn(root.get());
+    EXPECT_FLOAT_EQ(b.x, 110);
+    EXPECT_FLOAT_EQ(b.width, 20);
+    EXPECT_EQ(middle->localBounds(), (Rectangle{5, 5, 10, 10}));
+}
+
+TEST(DisplayObjectTest, ContainerMovesChildrenAndRefusesCycles)
+{
+    auto a = std::make_shared<DisplayObjectContainer>();
+    auto b = std::make_shared<DisplayObjectContainer>();
+    auto child = std::make_shared<Quad>(1, 1);
+    a->addChild(child);
+    b->addChild(child);
+    EXPECT_EQ(a->numChildren(), 0u);
+    EXPECT_EQ(child->parent(), b);
+    a->addChild(b);
+    EXPECT_THROW(b->addChild(a), Error);
+    EXPECT_THROW(b->addChild(b), Error);
+    b->removeChild(*child);
+    EXPECT_EQ(child->parent(), nullptr);
+}
+
+TEST(DisplayObjectTest, ParentDestroyedBeforeChildLeavesNoDanglingLink)
+{
+    auto child = std::make_shared<Quad>(1, 1);
+    {
+        auto parent = std::make_shared<DisplayObjectContainer>();
+        parent->addChild(child);
+    }
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(child->parentRaw(), nullptr);
+}
+
+TEST(DisplayObjectTest, StableSortKeepsOrderOfEqualKeys)
+{
+    auto container = std::make_shared<DisplayObjectContainer>();
+    const char* names[] = {"b1", "a1", "b2", "a2", "c1", "b3"};
+    for (const char* n : names) {
+        auto q = std::make_shared<Quad>(1, 1);
+        q->setName(n);
+        container->addChild(q);
+    }
+    container->sortChildren(
+        [](const DisplayObject& l, const DisplayObject& r) { return l.name()[0] < r.name()[0]; });
+    std::string order;
+    for (const auto& c : container->children()) {
+        order += c->name() + " ";
+    }
+    EXPECT_EQ(order, "a1 a2 b1 b2 b3 c1 ");
+}
+
+TEST(DisplayObjectTest, AddedToStageReachesDescendants)
+{
+    auto stage = std::make_shared<Stage>();
+    auto box = std::make_shared<DisplayObjectContainer>();
+    auto leaf = std::make_shared<Quad>(1, 1);
+    box->addChild(leaf);
+    int added = 0;
+    int removed = 0;
+    const auto h1 = leaf->addEventListener(DisplayObject::ADDED_TO_STAGE, [&](Event&) { ++added; });
+    const auto h2 = leaf->addEventListener(DisplayObject::REMOVED_FROM_STAGE, [&](Event&) { ++removed; });
+    stage->addChild(box);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(leaf->stage(), stage.get());
+    box->removeFromParent();
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(leaf->stage(), nullptr);
+}
+
+// A round object that answers hit tests with its own geometry.
+class Disc : public Quad {
+public:
+    explicit Disc(float r) : Quad(2 * r, 2 * r), r_(r) { setPivot(r, r); }
+
+protected:
+    [[nodiscard]] bool hitsContent(Point p) const override
+    {
+        return (p.x - r_) * (p.x - r_) + (p.y - r_) * (p.y - r_) < r_ * r_;
+    }
+
+private:
+    float r_;
+};
+
+TEST(DisplayObjectTest, HitTestFindsTopMostAndSkipsHiddenAndUntouchable)
+{
+    auto root = std::make_shared<DisplayObjectContainer>();
+    auto bottom = std::make_shared<Quad>(100, 100);
+    auto hidden = std::make_shared<Quad>(100, 100);
+    auto untouchable = std::make_shared<Quad>(100, 100);
+    root->addChild(bottom);
+    root->addChild(hidden);
+    root->addChild(untouchable);
+    hidden->setVisible(false);
+    untouchable->setTouchable(false);
+    EXPECT_EQ(root->hitTest({50, 50}, true), bottom.get());
+    EXPECT_EQ(root->hitTest({50, 50}, false), untouchable.get());
+    EXPECT_EQ(root->hitTest({150, 50}, true), nullptr);
+}
+
+TEST(DisplayObjectTest, TouchGroupClipRectAndOwnGeometry)
+{
+    auto root = std::make_shared<DisplayObjectContainer>();
+    auto group = std::make_shared<DisplayObjectContainer>();
+    auto inner = std::make_shared<Quad>(50, 50);
+    group->addChild(inner);
+    root->addChild(group);
+    EXPECT_EQ(root->hitTest({10, 10}, true), inner.get());
+    group->setTouchGroup(true);
+    EXPECT_EQ(root->hitTest({10, 10}, true), group.get());
+    group->setClipRect(Rectangle{0, 0, 20, 20});
+    EXPECT_EQ(root->hitTest({30, 30}, true), nullptr);
+
+    auto disc = std::make_shared<Disc>(48);
+    disc->setPosition(200, 200);
+    root->addChild(disc);
+    EXPECT_EQ(root->hitTest({200 + 47, 200}, true), disc.get());
+    EXPECT_EQ(root->hitTest({200 + 40, 200 + 40}, true), nullptr); // inside the box, outside the circle
+}
+
+} // namespace
+} // namespace vesk::engine
