@@ -1,6 +1,7 @@
 #pragma once
 // A texture on the GPU: its pixel size, scale factor (points = pixels / scale) and the callback
-// that refills it after the GPU context was lost. Pixels are stored with premultiplied alpha.
+// that refills it after the GPU context was lost. Uploaded pixels keep their straight alpha (the
+// renderer premultiplies as it samples them); render textures hold premultiplied pixels.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@ public:
     [[nodiscard]] int pixelHeight() const { return height_; }
     [[nodiscard]] float scale() const { return scale_; }
     [[nodiscard]] bool renderTarget() const { return renderTarget_; }
+    [[nodiscard]] bool premultiplied() const { return renderTarget_; }
     [[nodiscard]] unsigned glName() const { return name_; }
     [[nodiscard]] unsigned framebuffer() const { return framebuffer_; }
 

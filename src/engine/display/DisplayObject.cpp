@@ -79,11 +79,8 @@ void DisplayObject::setAlpha(float v)
     alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-const Matrix& DisplayObject::transformationMatrix() const
+void DisplayObject::updateMatrix() const
 {
-    if (!matrixDirty_) {
-        return matrix_;
-    }
     matrixDirty_ = false;
     if (skewX_ == 0 && skewY_ == 0) {
         if (rotation_ != cachedRotation_) {
@@ -103,7 +100,6 @@ const Matrix& DisplayObject::transformationMatrix() const
     }
     matrix_.tx = x_ - pivotX_ * matrix_.a - pivotY_ * matrix_.c;
     matrix_.ty = y_ - pivotX_ * matrix_.b - pivotY_ * matrix_.d;
-    return matrix_;
 }
 
 void DisplayObject::setTransformationMatrix(const Matrix& m)

@@ -57,7 +57,13 @@ public:
 
     // The transform into the parent's space. Setting it keeps the exact matrix and updates the
     // properties from it (pivot becomes 0).
-    [[nodiscard]] const Matrix& transformationMatrix() const;
+    [[nodiscard]] const Matrix& transformationMatrix() const
+    {
+        if (matrixDirty_) {
+            updateMatrix();
+        }
+        return matrix_;
+    }
     void setTransformationMatrix(const Matrix& m);
     // The transform from this object's space into the space of `target` (null: the root's space).
     [[nodiscard]] Matrix transformationMatrixTo(const DisplayObject* target) const;
@@ -116,8 +122,16 @@ private:
     friend class DisplayObjectContainer;
     void setParent(DisplayObjectContainer* parent);
     void markTransformDirty() { matrixDirty_ = true; }
+    void updateMatrix() const;
 
-    std::string name_;
+    // Fields the renderer reads every frame come first, together.
+    mutable Matrix matrix_;
+    float alpha_ = 1;
+    bool visible_ = true;
+    bool disposed_ = false;
+    mutable bool matrixDirty_ = false;
+    BlendMode blendMode_ = BlendMode::Auto;
+    std::shared_ptr<FragmentFilter> filter_;
     float x_ = 0;
     float y_ = 0;
     float pivotX_ = 0;
@@ -127,19 +141,13 @@ private:
     float skewX_ = 0;
     float skewY_ = 0;
     float rotation_ = 0;
-    float alpha_ = 1;
-    bool visible_ = true;
-    bool touchable_ = true;
-    bool disposed_ = false;
-    BlendMode blendMode_ = BlendMode::Auto;
-    std::shared_ptr<FragmentFilter> filter_;
-    std::weak_ptr<DisplayObjectContainer> parent_;
-    DisplayObjectContainer* parentRaw_ = nullptr;
-    mutable Matrix matrix_;
-    mutable bool matrixDirty_ = false;
     mutable float cachedRotation_ = 0;
     mutable float cachedCos_ = 1;
     mutable float cachedSin_ = 0;
+    bool touchable_ = true;
+    std::string name_;
+    std::weak_ptr<DisplayObjectContainer> parent_;
+    DisplayObjectContainer* parentRaw_ = nullptr;
 };
 
 } // namespace vesk::engine

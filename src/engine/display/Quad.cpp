@@ -33,64 +33,66 @@ Quad::Quad(float width, float height, std::uint32_t rgb)
 void Quad::setColor(std::uint32_t rgb)
 {
     colors_.fill(rgb & 0xFFFFFF);
-    verticesDirty_ = true;
+    colorsDirty_ = true;
 }
 
 void Quad::setVertexColor(std::size_t index, std::uint32_t rgb)
 {
     colors_.at(index) = rgb & 0xFFFFFF;
-    verticesDirty_ = true;
+    colorsDirty_ = true;
 }
 
 void Quad::setVertexAlpha(std::size_t index, float alpha)
 {
     alphas_.at(index) = std::clamp(alpha, 0.0f, 1.0f);
-    verticesDirty_ = true;
+    colorsDirty_ = true;
 }
 
 void Quad::setRectangle(float x, float y, float width, float height)
 {
-    positions_ = {Point{x, y}, Point{x + width, y}, Point{x, y + height}, Point{x + width, y + height}};
-    uvs_ = {Point{0, 0}, Point{1, 0}, Point{0, 1}, Point{1, 1}};
-    verticesDirty_ = true;
+    const Point corners[] = {{x, y}, {x + width, y}, {x, y + height}, {x + width, y + height}};
+    const Point uvs[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (std::size_t i = 0; i < NUM_VERTICES; ++i) {
+        vertices_[i].x = corners[i].x;
+        vertices_[i].y = corners[i].y;
+        vertices_[i].u = uvs[i].x;
+        vertices_[i].v = uvs[i].y;
+    }
 }
 
 void Quad::setPositionAt(std::size_t index, Point p)
 {
-    positions_.at(index) = p;
-    verticesDirty_ = true;
+    vertices_.at(index).x = p.x;
+    vertices_[index].y = p.y;
 }
 
 void Quad::setUvAt(std::size_t index, Point uv)
 {
-    uvs_.at(index) = uv;
-    verticesDirty_ = true;
+    vertices_.at(index).u = uv.x;
+    vertices_[index].v = uv.y;
 }
 
-const std::array<Vertex, Quad::NUM_VERTICES>& Quad::vertices() const
+void Quad::packColors() const
 {
-    if (verticesDirty_) {
-        verticesDirty_ = false;
-        for (std::size_t i = 0; i < NUM_VERTICES; ++i) {
-            vertices_[i] = {positions_[i].x, positions_[i].y, uvs_[i].x, uvs_[i].y,
-                            packPremultiplied(colors_[i], alphas_[i])};
-        }
+    colorsDirty_ = false;
+    for (std::size_t i = 0; i < NUM_VERTICES; ++i) {
+        vertices_[i].color = packPremultiplied(colors_[i], alphas_[i]);
     }
-    return vertices_;
 }
 
 Rectangle Quad::localBounds() const
 {
-    auto [minX, maxX] = std::minmax({positions_[0].x, positions_[1].x, positions_[2].x, positions_[3].x});
-    auto [minY, maxY] = std::minmax({positions_[0].y, positions_[1].y, positions_[2].y, positions_[3].y});
+    const auto& v = vertices_;
+    auto [minX, maxX] = std::minmax({v[0].x, v[1].x, v[2].x, v[3].x});
+    auto [minY, maxY] = std::minmax({v[0].y, v[1].y, v[2].y, v[3].y});
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
 bool Quad::hitsContent(Point local) const
 {
     // Triangles 0-1-2 and 1-3-2: the same two the renderer draws.
-    return inTriangle(local, positions_[0], positions_[1], positions_[2]) ||
-           inTriangle(local, positions_[1], positions_[3], positions_[2]);
+    const Point p[] = {vertexPosition(0), vertexPosition(1), vertexPosition(2), vertexPosition(3)};
+    return inTriangle(local, p[0], p[1], p[2]) || inTriangle(local, p[1], p[3], p[2]);
 }
 
 void Quad::render(Renderer& renderer)

@@ -25,11 +25,21 @@ public:
     [[nodiscard]] float vertexAlpha(std::size_t index) const { return alphas_.at(index); }
     void setVertexAlpha(std::size_t index, float alpha);
 
-    [[nodiscard]] Point vertexPosition(std::size_t index) const { return positions_.at(index); }
+    [[nodiscard]] Point vertexPosition(std::size_t index) const
+    {
+        const Vertex& v = vertices_.at(index);
+        return {v.x, v.y};
+    }
     [[nodiscard]] const Texture* texture() const { return texturePtr_; }
 
     // The vertices in the object's own space, ready for the renderer.
-    [[nodiscard]] const std::array<Vertex, NUM_VERTICES>& vertices() const;
+    [[nodiscard]] const std::array<Vertex, NUM_VERTICES>& vertices() const
+    {
+        if (colorsDirty_) {
+            packColors();
+        }
+        return vertices_;
+    }
 
     [[nodiscard]] Rectangle localBounds() const override;
     void render(Renderer& renderer) override;
@@ -44,13 +54,14 @@ protected:
     [[nodiscard]] bool hitsContent(Point local) const override;
 
 private:
-    std::array<Point, NUM_VERTICES> positions_{};
-    std::array<Point, NUM_VERTICES> uvs_{};
+    void packColors() const;
+
+    // Positions and texture coordinates live here; colours are packed from the straight ones.
+    mutable std::array<Vertex, NUM_VERTICES> vertices_{};
+    mutable bool colorsDirty_ = true;
+    const Texture* texturePtr_ = nullptr;
     std::array<std::uint32_t, NUM_VERTICES> colors_{};
     std::array<float, NUM_VERTICES> alphas_{1, 1, 1, 1};
-    const Texture* texturePtr_ = nullptr;
-    mutable std::array<Vertex, NUM_VERTICES> vertices_{};
-    mutable bool verticesDirty_ = true;
 };
 
 } // namespace vesk::engine

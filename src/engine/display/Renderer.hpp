@@ -45,6 +45,8 @@ public:
     [[nodiscard]] Pixels snapshot(DisplayObject& object);
 
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
+    // Forms and counts batches without sending them to the GPU, to measure the CPU side alone.
+    void setDryRun(bool dryRun) { dryRun_ = dryRun; }
     void resetDrawCalls() { drawCalls_ = 0; }
     [[nodiscard]] int maxTextureSize() const;
 
@@ -74,7 +76,9 @@ private:
         float alpha = 1;
         BlendMode blend = BlendMode::Normal;
         const ColorMatrixFilter* colorMatrix = nullptr;
-        std::optional<Rectangle> clip;
+        // 0: no clip; else the id of the clip rectangle in force (clips_ holds the rectangles).
+        std::uint32_t clipId = 0;
+        int clipDepth = -1;
     };
     struct Target;
     struct Impl;
@@ -83,7 +87,8 @@ private:
     struct TempTarget;
 
     void renderFiltered(DisplayObject& object);
-    void appendQuads(std::span<const Vertex> local, unsigned texture, const Effect& effect);
+    void renderContent(DisplayObject& object, State& state);
+    void appendQuads(std::span<const Vertex> local, unsigned texture, bool straight, const Effect* effect);
     void pushTarget(const Target& target);
     void popTarget();
     void drawTempTarget(const TempTarget& source, const Rectangle& area, const Effect& effect);
@@ -92,7 +97,10 @@ private:
     std::shared_ptr<detail::GpuContext> context_;
     std::unique_ptr<Impl> impl_;
     std::vector<State> states_;
+    std::vector<Rectangle> clips_;
+    std::uint32_t nextClipId_ = 1;
     int drawCalls_ = 0;
+    bool dryRun_ = false;
 };
 
 } // namespace vesk::engine

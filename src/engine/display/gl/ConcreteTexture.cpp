@@ -15,33 +15,17 @@ namespace vesk::engine {
 
 namespace {
 
-// Rows premultiplied per upload call: small enough to stay in cache.
+// Rows converted per upload call when the GPU takes no BGRA: small enough to stay in cache.
 constexpr std::size_t STRIP_BYTES = 256 * 1024;
 
-// Premultiplies BGRA (or converts to RGBA) from src to dst; returns false when every pixel is
-// opaque and nothing needed changing (dst then is untouched).
-bool premultiplyRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels, bool toRgba)
+void bgraToRgba(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels)
 {
-    std::uint32_t allAlpha = 0xFF;
-    for (std::size_t i = 0; i < pixels; ++i) {
-        allAlpha &= src[i * 4 + 3];
+    for (std::size_t i = 0; i < pixels * 4; i += 4) {
+        dst[i] = src[i + 2];
+        dst[i + 1] = src[i + 1];
+        dst[i + 2] = src[i];
+        dst[i + 3] = src[i + 3];
     }
-    if (allAlpha == 0xFF && !toRgba) {
-        return false;
-    }
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint32_t a = src[i * 4 + 3];
-        const auto mul = [a](std::uint32_t c) {
-            return static_cast<std::uint8_t>((c * a * 257 + 32896) >> 16);
-        };
-        const std::uint8_t c0 = mul(src[i * 4]);
-        const std::uint8_t c2 = mul(src[i * 4 + 2]);
-        dst[i * 4] = toRgba ? c2 : c0;
-        dst[i * 4 + 1] = mul(src[i * 4 + 1]);
-        dst[i * 4 + 2] = toRgba ? c0 : c2;
-        dst[i * 4 + 3] = static_cast<std::uint8_t>(a);
-    }
-    return true;
 }
 
 GLenum uploadFormat(const detail::GpuContext& context)
@@ -138,18 +122,18 @@ void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
     gl::GlStateGuard guard;
     VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
     VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
-    const bool toRgba = !context_->bgraUpload;
-    const GLenum format = uploadFormat(*context_);
+    if (context_->bgraUpload) {
+        VESK_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width_, height_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                             pixels.data()));
+        return;
+    }
     const std::size_t stripRows = std::max<std::size_t>(1, STRIP_BYTES / rowBytes);
     std::vector<std::uint8_t> strip(stripRows * rowBytes);
     for (std::size_t row = 0; row < static_cast<std::size_t>(height_); row += stripRows) {
         const std::size_t rows = std::min(stripRows, static_cast<std::size_t>(height_) - row);
-        const std::uint8_t* src = pixels.data() + row * rowBytes;
-        const bool changed =
-            premultiplyRow(src, strip.data(), rows * static_cast<std::size_t>(width_), toRgba);
+        bgraToRgba(pixels.data() + row * rowBytes, strip.data(), rows * static_cast<std::size_t>(width_));
         VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(row), width_,
-                                static_cast<GLsizei>(rows), format, GL_UNSIGNED_BYTE,
-                                changed ? strip.data() : src));
+                                static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, strip.data()));
     }
 }
 

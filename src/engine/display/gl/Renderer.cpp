@@ -105,11 +105,14 @@ struct Renderer::Impl {
     GLuint indexBuffer = 0;
     GLuint white = 0;
 
-    std::vector<Vertex> vertices;
+    std::unique_ptr<Vertex[]> vertices = std::make_unique_for_overwrite<Vertex[]>(MAX_QUADS * 4);
+    std::size_t vertexCount = 0;
     GLuint batchTexture = 0;
+    bool batchStraight = false;
     BlendMode batchBlend = BlendMode::Normal;
-    Effect batchEffect;
-    std::optional<Rectangle> batchClip;
+    std::optional<Effect> batchEffect;
+    std::uint32_t batchClipId = 0;
+    Rectangle batchClip;
     std::vector<Target> targets;
 
     void create()
@@ -161,7 +164,7 @@ struct Renderer::Impl {
             glow.forget();
         }
         vertexBuffer = indexBuffer = white = 0;
-        vertices.clear();
+        vertexCount = 0;
     }
 
     [[nodiscard]] const gl::GlProgram& program(Effect::Kind kind) const
@@ -340,8 +343,8 @@ Pixels Renderer::snapshot(DisplayObject& object)
     VESK_GL(glClearColor(0, 0, 0, 0));
     VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
     const auto parent = object.parentRaw();
-    states_.push_back({parent ? parent->transformationMatrixTo(nullptr) : Matrix{}, 1, BlendMode::Normal,
-                       nullptr, std::nullopt});
+    states_.push_back(
+        {parent ? parent->transformationMatrixTo(nullptr) : Matrix{}, 1, BlendMode::Normal, nullptr, 0, -1});
     renderObject(object);
     flush();
     states_.pop_back();
@@ -374,80 +377,123 @@ void Renderer::renderObject(DisplayObject& child)
     if (!child.visible() || child.alpha() <= 0 || child.disposed()) {
         return;
     }
-    State next = states_.back();
-    next.matrix = next.matrix * child.transformationMatrix();
-    next.alpha *= child.alpha();
-    states_.push_back(next);
-    renderObjectContent(child);
-    states_.pop_back();
+    // The top state is changed in place and put back, which is cheaper than a push.
+    State& s = states_.back();
+    const Matrix matrix = s.matrix;
+    const float alpha = s.alpha;
+    const BlendMode blend = s.blend;
+    const ColorMatrixFilter* colorMatrix = s.colorMatrix;
+    s.matrix = matrix * child.transformationMatrix();
+    s.alpha = alpha * child.alpha();
+    renderContent(child, s);
+    State& after = states_.back();
+    after.matrix = matrix;
+    after.alpha = alpha;
+    after.blend = blend;
+    after.colorMatrix = colorMatrix;
 }
 
 void Renderer::renderObjectContent(DisplayObject& object)
 {
-    State next = states_.back();
+    states_.push_back(states_.back());
+    renderContent(object, states_.back());
+    states_.pop_back();
+}
+
+void Renderer::renderContent(DisplayObject& object, State& s)
+{
     if (object.blendMode() != BlendMode::Auto) {
-        next.blend = object.blendMode();
+        s.blend = object.blendMode();
     }
-    const auto* colorMatrix = dynamic_cast<const ColorMatrixFilter*>(object.filter().get());
-    const bool direct = !object.filter() || (colorMatrix && object.isMesh());
-    if (direct && colorMatrix) {
-        next.colorMatrix = colorMatrix;
+    const FragmentFilter* filter = object.filter().get();
+    if (!filter) {
+        object.render(*this);
+        return;
     }
-    states_.push_back(next);
-    if (direct) {
+    const auto* colorMatrix = dynamic_cast<const ColorMatrixFilter*>(filter);
+    if (colorMatrix && object.isMesh()) {
+        s.colorMatrix = colorMatrix;
         object.render(*this);
     } else {
         renderFiltered(object);
     }
-    states_.pop_back();
 }
 
 void Renderer::drawQuad(const std::array<Vertex, 4>& local, const Texture* texture)
 {
-    drawQuads(local, texture);
+    Impl& impl = *impl_;
+    const State& s = states_.back();
+    const GLuint name = texture ? texture->root().glName() : impl.white;
+    // The common case inline: no effect, same batch, room left.
+    if (s.colorMatrix || impl.vertexCount == 0 || impl.vertexCount + 4 > MAX_QUADS * 4 ||
+        name != impl.batchTexture || s.blend != impl.batchBlend || s.clipId != impl.batchClipId ||
+        impl.batchEffect) {
+        drawQuads(local, texture);
+        return;
+    }
+    const Matrix& m = s.matrix;
+    Vertex* out = impl.vertices.get() + impl.vertexCount;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vertex& in = local[i];
+        out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v,
+                  s.alpha < 1 ? scaleColor(in.color, s.alpha) : in.color};
+    }
+    impl.vertexCount += 4;
 }
 
 void Renderer::drawQuads(std::span<const Vertex> local, const Texture* texture)
 {
-    Effect effect;
+    const GLuint name = texture ? texture->root().glName() : impl_->white;
+    const bool straight = texture && !texture->root().premultiplied();
     if (const auto* cm = states_.back().colorMatrix) {
-        effect.kind = Effect::Kind::ColorMatrix;
-        effect.values = cm->matrix();
+        const Effect effect{Effect::Kind::ColorMatrix, cm->matrix()};
+        appendQuads(local, name, straight, &effect);
+    } else {
+        appendQuads(local, name, straight, nullptr);
     }
-    appendQuads(local, texture ? texture->root().glName() : impl_->white, effect);
 }
 
-void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, const Effect& effect)
+void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, bool straight,
+                           const Effect* effect)
 {
     Impl& impl = *impl_;
     const State& s = states_.back();
-    if (!impl.vertices.empty() && (texture != impl.batchTexture || s.blend != impl.batchBlend ||
-                                   !(effect == impl.batchEffect) || s.clip != impl.batchClip)) {
+    const auto sameEffect = [&impl, effect] {
+        return effect ? impl.batchEffect && *impl.batchEffect == *effect : !impl.batchEffect;
+    };
+    if (impl.vertexCount != 0 && (texture != impl.batchTexture || s.blend != impl.batchBlend ||
+                                  s.clipId != impl.batchClipId || !sameEffect())) {
         flush();
     }
-    impl.batchTexture = texture;
-    impl.batchBlend = s.blend;
-    impl.batchEffect = effect;
-    impl.batchClip = s.clip;
-    const Matrix& m = s.matrix;
+    if (impl.vertexCount == 0) {
+        impl.batchTexture = texture;
+        impl.batchStraight = straight;
+        impl.batchBlend = s.blend;
+        impl.batchEffect = effect ? std::optional<Effect>(*effect) : std::nullopt;
+        impl.batchClipId = s.clipId;
+        if (s.clipId != 0) {
+            impl.batchClip = clips_[static_cast<std::size_t>(s.clipDepth)];
+        }
+    }
+    const Matrix m = s.matrix;
     const float alpha = s.alpha;
     for (std::size_t done = 0; done < local.size();) {
-        if (impl.vertices.size() >= MAX_QUADS * 4) {
+        if (impl.vertexCount == MAX_QUADS * 4) {
             flush();
         }
-        const std::size_t room = MAX_QUADS * 4 - impl.vertices.size();
-        const std::size_t count = std::min(room, local.size() - done);
-        const std::size_t base = impl.vertices.size();
-        impl.vertices.resize(base + count);
-        Vertex* out = impl.vertices.data() + base;
+        const std::size_t count = std::min(MAX_QUADS * 4 - impl.vertexCount, local.size() - done);
+        Vertex* out = impl.vertices.get() + impl.vertexCount;
         const Vertex* in = local.data() + done;
         for (std::size_t i = 0; i < count; ++i) {
-            out[i].x = m.a * in[i].x + m.c * in[i].y + m.tx;
-            out[i].y = m.b * in[i].x + m.d * in[i].y + m.ty;
-            out[i].u = in[i].u;
-            out[i].v = in[i].v;
-            out[i].color = alpha >= 1 ? in[i].color : scaleColor(in[i].color, alpha);
+            out[i] = {m.a * in[i].x + m.c * in[i].y + m.tx, m.b * in[i].x + m.d * in[i].y + m.ty, in[i].u,
+                      in[i].v, in[i].color};
         }
+        if (alpha < 1) {
+            for (std::size_t i = 0; i < count; ++i) {
+                out[i].color = scaleColor(out[i].color, alpha);
+            }
+        }
+        impl.vertexCount += count;
         done += count;
     }
 }
@@ -455,23 +501,32 @@ void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, cons
 void Renderer::flush()
 {
     Impl& impl = *impl_;
-    if (impl.vertices.empty() || impl.targets.empty()) {
-        impl.vertices.clear();
+    if (impl.vertexCount == 0 || impl.targets.empty()) {
+        impl.vertexCount = 0;
+        return;
+    }
+    if (dryRun_) {
+        ++drawCalls_;
+        impl.vertexCount = 0;
         return;
     }
     const Target& t = impl.targets.back();
-    const gl::GlProgram& program = impl.program(impl.batchEffect.kind);
+    const Effect effect = impl.batchEffect.value_or(Effect{});
+    const gl::GlProgram& program = impl.program(effect.kind);
     VESK_GL(glUseProgram(program.name()));
     const Projection p = t.projection();
     VESK_GL(glUniform4f(program.uniform("uProjection"), p.sx, p.sy, p.ox, p.oy));
     VESK_GL(glUniform1i(program.uniform("uTexture"), 0));
-    setEffectUniforms(program, impl.batchEffect.values, static_cast<int>(impl.batchEffect.kind));
+    if (const GLint straight = program.uniform("uStraight"); straight >= 0) {
+        VESK_GL(glUniform1f(straight, impl.batchStraight ? 1.0f : 0.0f));
+    }
+    setEffectUniforms(program, effect.values, static_cast<int>(effect.kind));
     VESK_GL_CHECK("effect uniforms");
     VESK_GL(glActiveTexture(GL_TEXTURE0));
     VESK_GL(glBindTexture(GL_TEXTURE_2D, impl.batchTexture));
     applyBlend(impl.batchBlend);
-    if (impl.batchClip) {
-        const Rectangle& c = *impl.batchClip;
+    if (impl.batchClipId != 0) {
+        const Rectangle& c = impl.batchClip;
         const float sx = static_cast<float>(t.vw) / t.area.width;
         const float sy = static_cast<float>(t.vh) / t.area.height;
         const float x0 = static_cast<float>(t.vx) + (c.x - t.area.x) * sx;
@@ -489,8 +544,8 @@ void Renderer::flush()
         VESK_GL(glDisable(GL_SCISSOR_TEST));
     }
     VESK_GL(glBindBuffer(GL_ARRAY_BUFFER, impl.vertexBuffer));
-    VESK_GL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(impl.vertices.size() * sizeof(Vertex)),
-                         impl.vertices.data(), GL_STREAM_DRAW));
+    VESK_GL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(impl.vertexCount * sizeof(Vertex)),
+                         impl.vertices.get(), GL_STREAM_DRAW));
     VESK_GL(glEnableVertexAttribArray(gl::GlProgram::POSITION));
     VESK_GL(glEnableVertexAttribArray(gl::GlProgram::TEXCOORD));
     VESK_GL(glEnableVertexAttribArray(gl::GlProgram::COLOR));
@@ -502,23 +557,29 @@ void Renderer::flush()
     VESK_GL(glVertexAttribPointer(gl::GlProgram::COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<const void*>(offsetof(Vertex, color))));
     VESK_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl.indexBuffer));
-    VESK_GL(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(impl.vertices.size() / 4 * 6),
-                           GL_UNSIGNED_SHORT, nullptr));
+    VESK_GL(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(impl.vertexCount / 4 * 6), GL_UNSIGNED_SHORT,
+                           nullptr));
     ++drawCalls_;
-    impl.vertices.clear();
+    impl.vertexCount = 0;
 }
 
 void Renderer::pushClipRect(const Rectangle& local)
 {
     State next = states_.back();
-    const Rectangle r = next.matrix.transform(local);
-    next.clip = next.clip ? next.clip->intersection(r) : r;
+    Rectangle r = next.matrix.transform(local);
+    if (next.clipDepth >= 0) {
+        r = r.intersection(clips_[static_cast<std::size_t>(next.clipDepth)]);
+    }
+    next.clipDepth = static_cast<int>(clips_.size());
+    next.clipId = nextClipId_++;
+    clips_.push_back(r);
     states_.push_back(next);
 }
 
 void Renderer::popClipRect()
 {
     states_.pop_back();
+    clips_.pop_back();
 }
 
 void Renderer::drawIntoTexture(ConcreteTexture& target, const Matrix& matrix, float alpha,
@@ -536,7 +597,7 @@ void Renderer::drawIntoTexture(ConcreteTexture& target, const Matrix& matrix, fl
                 0,
                 target.pixelWidth(),
                 target.pixelHeight()});
-    states_.push_back({matrix, alpha, BlendMode::Normal, nullptr, std::nullopt});
+    states_.push_back({matrix, alpha, BlendMode::Normal, nullptr, 0, -1});
     paint(*this);
     states_.pop_back();
     popTarget();
@@ -560,7 +621,8 @@ void Renderer::drawTempTarget(const TempTarget& source, const Rectangle& area, c
                                         Vertex{area.right(), area.y, 1, 0, 0xFFFFFFFF},
                                         Vertex{area.x, area.bottom(), 0, 1, 0xFFFFFFFF},
                                         Vertex{area.right(), area.bottom(), 1, 1, 0xFFFFFFFF}};
-    appendQuads(quad, source.texture, effect);
+    const bool basic = effect.kind == Effect::Kind::Basic;
+    appendQuads(quad, source.texture, false, basic ? nullptr : &effect);
     flush();
 }
 
@@ -592,12 +654,12 @@ void Renderer::renderFiltered(DisplayObject& object)
         VESK_GL(glDisable(GL_SCISSOR_TEST));
         VESK_GL(glClearColor(0, 0, 0, 0));
         VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
-        states_.push_back({s.matrix, 1, BlendMode::Normal, nullptr, std::nullopt});
+        states_.push_back({s.matrix, 1, BlendMode::Normal, nullptr, 0, -1});
         object.render(*this);
         states_.pop_back();
         popTarget();
     }
-    states_.push_back({Matrix{}, s.alpha, s.blend, nullptr, s.clip});
+    states_.push_back({Matrix{}, s.alpha, s.blend, nullptr, s.clipId, s.clipDepth});
     if (const auto* cm = dynamic_cast<const ColorMatrixFilter*>(&filter)) {
         drawTempTarget(content, area, {Effect::Kind::ColorMatrix, cm->matrix()});
     } else if (const auto* glow = dynamic_cast<const GlowFilter*>(&filter)) {
@@ -623,7 +685,7 @@ void Renderer::renderFiltered(DisplayObject& object)
             VESK_GL(glDisable(GL_SCISSOR_TEST));
             VESK_GL(glClearColor(0, 0, 0, 0));
             VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
-            states_.push_back({Matrix{}, 1, BlendMode::Normal, nullptr, std::nullopt});
+            states_.push_back({Matrix{}, 1, BlendMode::Normal, nullptr, 0, -1});
             drawTempTarget(from, area, blur);
             states_.pop_back();
             popTarget();

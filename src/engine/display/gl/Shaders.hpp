@@ -19,20 +19,23 @@ void main() {
 
 #define VESK_FRAGMENT_HEADER                                                                                 \
     "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"   \
-    "varying vec2 vTexCoord;\nvarying vec4 vColor;\nuniform sampler2D uTexture;\n"
+    "varying vec2 vTexCoord;\nvarying vec4 vColor;\nuniform sampler2D uTexture;\nuniform float uStraight;\n" \
+    "vec4 texel(vec2 at) {\n    vec4 t = texture2D(uTexture, at);\n    t.rgb *= mix(1.0, t.a, uStraight);\n" \
+    "    return t;\n}\n"
 
 inline constexpr const char* BASIC = VESK_FRAGMENT_HEADER R"(
 void main() {
-    gl_FragColor = texture2D(uTexture, vTexCoord) * vColor;
+    gl_FragColor = texel(vTexCoord) * vColor;
 }
 )";
 
-// Colours are premultiplied: the matrix works on straight colours in between.
+// Textures uploaded with straight alpha (uStraight 1) are premultiplied as they are sampled;
+// the colour matrix works on straight colours in between.
 inline constexpr const char* COLOR_MATRIX = VESK_FRAGMENT_HEADER R"(
 uniform mat4 uMatrix;
 uniform vec4 uOffset;
 void main() {
-    vec4 c = texture2D(uTexture, vTexCoord) * vColor;
+    vec4 c = texel(vTexCoord) * vColor;
     c.rgb /= max(c.a, 0.00001);
     c = clamp(uMatrix * c + uOffset, 0.0, 1.0);
     gl_FragColor = vec4(c.rgb * c.a, c.a);

@@ -1,0 +1,6 @@
+vesk_bench(display_batch_bench ${CMAKE_CURRENT_LIST_DIR}/BatchBench.cpp)
+target_link_libraries(display_batch_bench PRIVATE vesk_engine)
+target_include_directories(display_batch_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ui)
+vesk_bench(texture_upload_bench ${CMAKE_CURRENT_LIST_DIR}/UploadBench.cpp)
+target_link_libraries(texture_upload_bench PRIVATE vesk_engine)
+target_include_directories(texture_upload_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ui)
