@@ -3,8 +3,11 @@
 // finger events become touches in design units, keys become key events. Headless runs use
 // SDL_VIDEODRIVER=offscreen (Mesa llvmpipe) and a hidden window; the GL path is the same.
 
+#include <functional>
 #include <memory>
 #include <string>
+
+union SDL_Event;
 
 namespace vesk::engine {
 
@@ -42,8 +45,9 @@ public:
     void setSize(int width, int height);
     [[nodiscard]] std::string rendererDescription() const;
 
-    // Drains SDL's event queue into the stage (touches, keys) and reports the rest.
-    Signals processEvents(Stage& stage);
+    // Drains SDL's event queue into the stage (touches, keys) and reports the rest. Every event is
+    // first shown to `observe` (the application's lifecycle mapping), when given.
+    Signals processEvents(Stage& stage, const std::function<void(const SDL_Event&)>& observe = {});
     void swap();
 
 private:
