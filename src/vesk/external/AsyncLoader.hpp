@@ -33,7 +33,8 @@ public:
     // Stores type and path, then starts the load; throws ArgumentError for a type outside 0..5.
     void load(const std::string& path, int type, const native::LoadOptions& options = {});
 
-    // Registers a listener and records it under the type; the id removes it again.
+    // Registers a listener and records it under the type; the id removes it again. Listeners
+    // are functions without identity, so each call records a new one.
     ListenerId addEventListener(const std::string& type, Listener listener);
     // Unregisters the listener and forgets it; the others keep their order.
     void removeEventListener(const std::string& type, ListenerId id);

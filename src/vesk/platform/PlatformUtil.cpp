@@ -35,9 +35,11 @@ PlatformUtil& PlatformUtil::inst()
     if (instance_ != nullptr) {
         return *instance_;
     }
+    // The drain is made first so that it outlives the bridge made here.
+    auto& drain = external::StatusDrain::process();
     static std::unique_ptr<PlatformUtil> made;
-    made = make(hostManufacturer(), engine::Application::defaultDataDirectory() / kStorageSubdirectory,
-                external::StatusDrain::process());
+    made =
+        make(hostManufacturer(), engine::Application::defaultDataDirectory() / kStorageSubdirectory, drain);
     return *made;
 }
 

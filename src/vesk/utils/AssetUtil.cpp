@@ -3,6 +3,7 @@
 #include "vesk/platform/PlatformUtil.hpp"
 #include "vesk/utils/DeviceUtil.hpp"
 
+#include "engine/app/Application.hpp"
 #include "engine/app/IllegalOperationError.hpp"
 #include "native/common/ConfinedPath.hpp"
 
@@ -61,6 +62,13 @@ std::optional<std::string> location(const std::string& path)
 void AssetUtil::setDirectories(Directories directories)
 {
     state().directories = std::move(directories);
+}
+
+AssetUtil::Directories AssetUtil::directoriesOf(const engine::Application& application,
+                                                std::optional<fs::path> packageOverride)
+{
+    return {application.applicationStorageDirectory(), application.applicationDirectory(),
+            std::move(packageOverride), application.version()};
 }
 
 void AssetUtil::initNativePkgDir()

@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace vesk::engine {
+class Application;
+} // namespace vesk::engine
+
 namespace vesk::utils {
 
 class AssetUtil {
@@ -33,6 +37,9 @@ public:
         std::string appVersion;
     };
     static void setDirectories(Directories directories);
+    // The directories of the running application, with an optional package override (--pkg-dir).
+    [[nodiscard]] static Directories directoriesOf(const engine::Application& application,
+                                                   std::optional<std::filesystem::path> packageOverride = {});
 
     // iOS: "pkg" in the application directory. Android: "pkg" in storage, copied from the
     // application's "pkg" when "appVersion" of the store differs from the application version.

@@ -5,6 +5,8 @@
 #include "vesk/utils/DeviceUtil.hpp"
 #include "vesk/utils/FileUtil.hpp"
 
+#include "engine/app/Application.hpp"
+
 #include "native/support/WriteFile.hpp"
 #include "support/TempDirectory.hpp"
 
@@ -96,6 +98,20 @@ TEST_F(AssetUtilTest, DesktopPackageDirectoryIsPkgOrTheOverride)
     DeviceUtil::useFacts(std::make_shared<SystemFacts>("iOS"));
     AssetUtil::initNativePkgDir();
     EXPECT_EQ(AssetUtil::pkgDir(), (dir / "packaged/pkg").string());
+}
+
+TEST_F(AssetUtilTest, DirectoriesComeFromTheApplication)
+{
+    engine::Application::Options options;
+    options.version = "2.3.4";
+    options.dataDirectory = dir / "data";
+    options.applicationDirectory = dir / "packaged";
+    const engine::Application application(std::move(options));
+    AssetUtil::setDirectories(AssetUtil::directoriesOf(application, dir / "override"));
+    AssetUtil::initNativeResDir();
+    AssetUtil::initNativePkgDir();
+    EXPECT_EQ(AssetUtil::resDir(), (application.applicationStorageDirectory() / "res").string());
+    EXPECT_EQ(AssetUtil::pkgDir(), (dir / "override").string());
 }
 
 class AndroidPackageCopyTest : public AssetUtilTest {
