@@ -74,10 +74,10 @@ public:
         }
     };
 
-    void post(const std::string& url, const std::string& body,
-              const std::optional<std::string>& userAgent) override
+    void post(std::string url, std::string body, std::optional<std::string> userAgent) override
     {
-        hits.push_back({url, body, userAgent, decodeForm(body)});
+        HitParams params = decodeForm(body);
+        hits.push_back({std::move(url), std::move(body), std::move(userAgent), std::move(params)});
     }
 
     std::vector<Hit> hits;

@@ -1,8 +1,17 @@
 #pragma once
-// Sends analytics hits through the engine's HTTP client, which runs them on its own thread; a
-// request that fails or cannot start is logged as "network error: " and the reason.
+// Sends analytics hits through the engine's HTTP client without costing the frame loop more
+// than a copy into a queue: a relay thread of its own hands the queued hits to the client many
+// times a second, so the frame loop never makes the client's wake-up call nor allocates per hit. A request that fails or cannot
+// start is logged as "network error: " and the reason, when the client dispatches its completions.
 
 #include "vesk/metrics/IHitSender.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace vesk::engine {
 class HttpClient;
@@ -12,14 +21,37 @@ namespace vesk::metrics {
 
 class HttpHitSender : public IHitSender {
 public:
-    // The client must outlive the sender.
-    explicit HttpHitSender(engine::HttpClient& client) : client_(client) {}
+    // Receives the debug log lines; standard error when empty.
+    using Log = std::function<void(const std::string&)>;
 
-    void post(const std::string& url, const std::string& body,
-              const std::optional<std::string>& userAgent) override;
+    // The client must outlive the sender. Queued hits go out at least every `relayInterval`.
+    explicit HttpHitSender(engine::HttpClient& client, Log log = {},
+                           std::chrono::milliseconds relayInterval = std::chrono::milliseconds(10));
+    HttpHitSender(const HttpHitSender&) = delete;
+    HttpHitSender& operator=(const HttpHitSender&) = delete;
+    // Hands what is still queued to the client, then stops the relay.
+    ~HttpHitSender() override;
+
+    void post(std::string url, std::string body, std::optional<std::string> userAgent) override;
+    // Has the relay hand the queued hits over now rather than at its next interval.
+    void flush();
 
 private:
+    void relay();
+    // Sends every hit of a queue buffer and empties it.
+    void sendAll(std::string& queue);
+
     engine::HttpClient& client_;
+    Log log_;
+    std::chrono::milliseconds interval_;
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    // Hits as length-prefixed texts (url, body, agent flag and agent), one buffer for each side
+    // that the two threads swap, so their memory is reused rather than freed across threads.
+    std::string queue_;
+    bool stopping_ = false;
+    bool flushing_ = false;
+    std::thread thread_;
 };
 
 } // namespace vesk::metrics

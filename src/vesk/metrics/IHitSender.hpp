@@ -11,8 +11,7 @@ class IHitSender {
 public:
     virtual ~IHitSender() = default;
     // POSTs `body` as an URL-encoded form; never waits for the answer.
-    virtual void post(const std::string& url, const std::string& body,
-                      const std::optional<std::string>& userAgent) = 0;
+    virtual void post(std::string url, std::string body, std::optional<std::string> userAgent) = 0;
 };
 
 } // namespace vesk::metrics

@@ -25,6 +25,9 @@ constexpr std::size_t kExceptionUnits = 150;
 
 struct State {
     TrackerServices services;
+    // Made once from the services: the endpoint and the "av" value.
+    std::string endpoint;
+    std::string appVersionText;
     std::string trackingId;
     std::optional<std::string> clientId;
     std::optional<std::string> screenName;
@@ -161,12 +164,6 @@ std::optional<std::string> androidUserAgent(const TrackerContext& context)
            " Build/" + context.buildId + ")";
 }
 
-std::string endpoint()
-{
-    const auto& configured = state().services.endpoint;
-    return configured.empty() ? "https://" + std::string(build::ANALYTICS_HOST) + "/collect" : configured;
-}
-
 HitForm commonForm(const std::string& type)
 {
     auto& s = state();
@@ -175,7 +172,7 @@ HitForm commonForm(const std::string& type)
     form.add("tid", s.trackingId);
     form.add("cid", Tracker::clientId());
     form.add("an", std::string(Constants::APP_NAME));
-    form.add("av", s.services.context.osWord + " " + s.services.context.appVersion);
+    form.add("av", s.appVersionText);
     form.add("ds", "app");
     if (s.screenName) {
         form.add("cd", *s.screenName);
@@ -191,7 +188,7 @@ void send(const HitForm& form)
         return;
     }
     try {
-        s.services.sender->post(endpoint(), form.encode(), s.userAgent);
+        s.services.sender->post(s.endpoint, form.encode(), s.userAgent);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "network error: %s\n", e.what());
     }
@@ -206,7 +203,11 @@ std::string sizeText(int width, int height)
 
 void Tracker::setServices(TrackerServices services)
 {
-    state().services = std::move(services);
+    auto& s = state();
+    s.services = std::move(services);
+    s.endpoint = s.services.endpoint.empty() ? "https://" + std::string(build::ANALYTICS_HOST) + "/collect"
+                                             : s.services.endpoint;
+    s.appVersionText = s.services.context.osWord + " " + s.services.context.appVersion;
 }
 
 void Tracker::reset()

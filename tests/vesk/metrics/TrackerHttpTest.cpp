@@ -52,6 +52,18 @@ TEST_F(TrackerHttpTest, AHitTravelsThroughLibcurlToALoopbackListener)
     client.dispatchCompletions();
 }
 
+TEST_F(TrackerHttpTest, ARequestThatCannotStartIsLogged)
+{
+    engine::HttpClient client;
+    std::vector<std::string> log;
+    HttpHitSender sender(client, [&](const std::string& line) { log.push_back(line); });
+    sender.post("ftp://127.0.0.1/collect", "v=1", std::nullopt);
+    ASSERT_TRUE(client.waitForCompletion(std::chrono::seconds(20)));
+    client.dispatchCompletions();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].starts_with("network error: ")) << log[0];
+}
+
 TEST_F(TrackerHttpTest, ASecondStartOverTheSameStoreSendsTheSameClientId)
 {
     const testing::TempDirectory directory;

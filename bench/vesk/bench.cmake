@@ -1,0 +1,7 @@
+vesk_bench(analytics_hit_bench ${CMAKE_CURRENT_LIST_DIR}/AnalyticsHitBench.cpp)
+target_link_libraries(analytics_hit_bench PRIVATE vesk_client)
+target_include_directories(analytics_hit_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+
+vesk_bench(error_report_copy_bench ${CMAKE_CURRENT_LIST_DIR}/ErrorReportCopyBench.cpp)
+target_link_libraries(error_report_copy_bench PRIVATE vesk_client deps::lzma)
+target_include_directories(error_report_copy_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
