@@ -2,6 +2,7 @@
 // What the renderer's textures share with it: whether the GL context still lives, its limits,
 // and the list of live textures to restore after a context loss.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -16,10 +17,15 @@ struct GpuContext {
     int maxTextureSize = 0;
     bool bgraUpload = false;
     std::vector<std::weak_ptr<ConcreteTexture>> textures;
+    std::size_t pruneAt = 64;
 
     void track(const std::shared_ptr<ConcreteTexture>& texture)
     {
-        std::erase_if(textures, [](const auto& weak) { return weak.expired(); });
+        // Dropping expired entries only when the list has doubled keeps tracking amortised O(1).
+        if (textures.size() >= pruneAt) {
+            std::erase_if(textures, [](const auto& weak) { return weak.expired(); });
+            pruneAt = std::max<std::size_t>(64, textures.size() * 2);
+        }
         textures.push_back(texture);
     }
 };
