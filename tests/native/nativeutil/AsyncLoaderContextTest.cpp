@@ -218,6 +218,26 @@ TEST_F(HttpLoadTest, TransferFailuresCarryTheCurlCode)
     EXPECT_NE(scheme.errorNumber, 0);
 }
 
+TEST_F(HttpLoadTest, RedirectsStayOnHttpAndEndAfterFive)
+{
+    server.route("/moved", {301, "", std::nullopt, false, "/plain"});
+    const LoadContent moved = loadOne(server.url("/moved"), LoadType::HttpRaw);
+    EXPECT_EQ(moved.httpStatus, 200);
+    EXPECT_EQ(std::string(moved.data.begin(), moved.data.end()), "plain body");
+
+    server.route("/loop", {302, "", std::nullopt, false, "/loop"});
+    const LoadContent loop = loadOne(server.url("/loop"), LoadType::HttpRaw);
+    EXPECT_EQ(loop.cerrtype, 1);
+    EXPECT_EQ(loop.errorNumber, 47) << "too many redirects";
+    EXPECT_EQ(server.requestCount("/loop"), 6);
+
+    server.route("/to-file", {302, "", std::nullopt, false, "file:///etc/hostname"});
+    const LoadContent toFile = loadOne(server.url("/to-file"), LoadType::HttpRaw);
+    EXPECT_EQ(toFile.cerrtype, 1);
+    EXPECT_NE(toFile.errorNumber, 0);
+    EXPECT_TRUE(toFile.data.empty());
+}
+
 TEST_F(HttpLoadTest, ZBodyIsDecoded)
 {
     const std::string xml = "<config/>";

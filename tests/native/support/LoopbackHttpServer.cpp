@@ -155,7 +155,7 @@ void LoopbackHttpServer::serve(int fd)
             headers[lower(line.substr(0, colon))] = trim(line.substr(colon + 1));
         }
     }
-    Route route{404, "not found", std::nullopt, false};
+    Route route{404, "not found", std::nullopt, false, std::nullopt};
     {
         const std::lock_guard lock(mutex_);
         lastHeaders_[path] = headers;
@@ -171,6 +171,9 @@ void LoopbackHttpServer::serve(int fd)
     std::string response = "HTTP/1.1 " + std::to_string(status) + " Status\r\nConnection: close\r\n";
     if (route.etag) {
         response += "ETag: " + *route.etag + "\r\n";
+    }
+    if (route.location) {
+        response += "Location: " + *route.location + "\r\n";
     }
     if (route.stall) {
         sendAll(fd, response + "Content-Length: 100000\r\n\r\n");

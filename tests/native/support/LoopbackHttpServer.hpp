@@ -21,6 +21,8 @@ public:
         std::string body;
         std::optional<std::string> etag;
         bool stall = false;
+        // Sent as a Location header (with a 3xx status).
+        std::optional<std::string> location;
     };
 
     LoopbackHttpServer();
