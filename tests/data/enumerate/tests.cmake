@@ -1,0 +1,1 @@
+vesk_test_sources(data_tests EnumerationTest.cpp)
