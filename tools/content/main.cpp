@@ -1,9 +1,16 @@
 // vesk-content: builds the packaged files and the sample resource packs from content/.
 
-#include <cstdio>
+#include "content/amfjson/AmfJsonCommand.hpp"
 
-int main(int /*argc*/, char** /*argv*/)
+#include <cstdio>
+#include <iostream>
+
+int main(int argc, char** argv)
 {
+    if (const auto code =
+            vesk::content::runAmfJsonCommand({argv + 1, static_cast<std::size_t>(argc - 1)}, std::cerr)) {
+        return *code;
+    }
     std::puts("vesk-content");
     return 0;
 }
