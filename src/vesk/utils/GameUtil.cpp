@@ -2,6 +2,9 @@
 
 #include "vesk/Constants.hpp"
 
+#include "engine/app/IllegalOperationError.hpp"
+#include "engine/display/Juggler.hpp"
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -22,7 +25,41 @@ GameUtil::RandomSource& source()
     return instance;
 }
 
+FadeServices& fadeServices()
+{
+    static FadeServices instance;
+    return instance;
+}
+
 } // namespace
+
+void GameUtil::setFadeServices(FadeServices services)
+{
+    fadeServices() = std::move(services);
+}
+
+void GameUtil::fadeInOut(std::function<void()> offstageHandler, double duration, double delay)
+{
+    const auto& services = fadeServices();
+    if (!services.addCover || !services.juggler) {
+        throw engine::IllegalOperationError("GameUtil.fadeInOut: no stage to fade");
+    }
+    engine::Juggler* juggler = services.juggler;
+    const std::shared_ptr<IFadeCover> cover = services.addCover();
+    cover->setAlpha(0.0);
+    juggler->tween(duration)
+        ->animate(cover, &IFadeCover::alpha, &IFadeCover::setAlpha, 1.0)
+        .onComplete([juggler, cover, handler = std::move(offstageHandler), duration, delay] {
+            // The way back is scheduled first, so a throwing handler cannot leave the screen black.
+            juggler->tween(duration)
+                ->animate(cover, &IFadeCover::alpha, &IFadeCover::setAlpha, 0.0)
+                .setDelay(delay)
+                .onComplete([cover] { cover->removeFromStage(); });
+            if (handler) {
+                handler();
+            }
+        });
+}
 
 void GameUtil::setRandomSource(RandomSource value)
 {

@@ -1,5 +1,9 @@
 #include "vesk/utils/GameUtil.hpp"
 
+#include "engine/app/FrameLoop.hpp"
+#include "engine/app/IllegalOperationError.hpp"
+#include "engine/display/Juggler.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +48,82 @@ TEST_F(GameUtilTest, EdgesOfTheUnitInterval)
     EXPECT_EQ(GameUtil::randomInt(2147483647), 2147483646);
     EXPECT_EQ(GameUtil::randomIntRange(3, 5), 5);
     EXPECT_EQ(GameUtil::randomCharId(), 6);
+}
+
+// A cover that records what the stage would show.
+class FakeCover : public IFadeCover {
+public:
+    [[nodiscard]] double alpha() const override { return alpha_; }
+    void setAlpha(double alpha) override { alpha_ = alpha; }
+    void removeFromStage() override { ++removals; }
+
+    int removals = 0;
+
+private:
+    double alpha_ = -1.0;
+};
+
+class FadeTest : public ::testing::Test {
+protected:
+    FadeTest()
+    {
+        // Quarter-second frames add up exactly.
+        loop.setFrameRate(4);
+        GameUtil::setFadeServices({[this] {
+                                       covers.push_back(std::make_shared<FakeCover>());
+                                       return covers.back();
+                                   },
+                                   &juggler});
+    }
+    ~FadeTest() override { GameUtil::setFadeServices({}); }
+
+    void runSeconds(double seconds) { loop.runFrames(static_cast<std::uint64_t>(seconds * 4)); }
+
+    engine::FrameLoop loop;
+    engine::Juggler juggler;
+    engine::Subscription frames = loop.addFrameListener([this](double dt) { juggler.advanceTime(dt); });
+    std::vector<std::shared_ptr<FakeCover>> covers;
+};
+
+TEST_F(FadeTest, FadesInCallsTheHandlerHoldsAndFadesOut)
+{
+    int calls = 0;
+    GameUtil::fadeInOut([&] { ++calls; }, 1, 1);
+    ASSERT_EQ(covers.size(), 1u);
+    const auto& cover = *covers[0];
+    EXPECT_EQ(cover.alpha(), 0.0);
+    runSeconds(0.5);
+    EXPECT_DOUBLE_EQ(cover.alpha(), 0.5);
+    EXPECT_EQ(calls, 0);
+    runSeconds(0.5);
+    EXPECT_DOUBLE_EQ(cover.alpha(), 1.0);
+    EXPECT_EQ(calls, 1);
+    runSeconds(1.0);
+    EXPECT_DOUBLE_EQ(cover.alpha(), 1.0);
+    runSeconds(0.5);
+    EXPECT_DOUBLE_EQ(cover.alpha(), 0.5);
+    EXPECT_EQ(cover.removals, 0);
+    runSeconds(0.5);
+    EXPECT_DOUBLE_EQ(cover.alpha(), 0.0);
+    EXPECT_EQ(cover.removals, 1);
+    runSeconds(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cover.removals, 1);
+}
+
+TEST_F(FadeTest, AThrowingHandlerStillFadesBack)
+{
+    loop.setUncaughtErrorHandler([](std::exception_ptr) {});
+    GameUtil::fadeInOut([] { throw std::runtime_error("handler"); }, 0.5);
+    runSeconds(2);
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0]->removals, 1);
+    EXPECT_DOUBLE_EQ(covers[0]->alpha(), 0.0);
+}
+
+TEST(FadeWithoutStageTest, IsRefused)
+{
+    EXPECT_THROW(GameUtil::fadeInOut([] {}), engine::IllegalOperationError);
 }
 
 } // namespace
