@@ -66,8 +66,9 @@ bool ConfigBody::checksumMatches(std::span<const std::uint8_t> body)
     if (body.size() < 4) {
         return false;
     }
-    const std::uint32_t stored = static_cast<std::uint32_t>(body[0]) | static_cast<std::uint32_t>(body[1]) << 8 |
-                                 static_cast<std::uint32_t>(body[2]) << 16 | static_cast<std::uint32_t>(body[3]) << 24;
+    const std::uint32_t stored =
+        static_cast<std::uint32_t>(body[0]) | static_cast<std::uint32_t>(body[1]) << 8 |
+        static_cast<std::uint32_t>(body[2]) << 16 | static_cast<std::uint32_t>(body[3]) << 24;
     return stored == xxhash32(body.subspan(4));
 }
 
@@ -91,7 +92,8 @@ std::string ConfigBody::decompress(std::span<const std::uint8_t> lzma)
     lz.stream.avail_out = out.size();
     const auto rc = lzma_code(&lz.stream, LZMA_FINISH);
     if (rc != LZMA_STREAM_END) {
-        throw ConfigBodyError(rc == LZMA_BUF_ERROR ? "LZMA data is truncated or too large" : "LZMA data is corrupt");
+        throw ConfigBodyError(rc == LZMA_BUF_ERROR ? "LZMA data is truncated or too large"
+                                                   : "LZMA data is corrupt");
     }
     out.resize(lz.stream.total_out);
     return out;

@@ -21,7 +21,7 @@ public:
     {
         return peer.uiid == known ? std::optional<std::string>("42") : std::optional<std::string>("0");
     }
-    std::vector<Frame> handle(const Peer&, const Frame& frame) override { return {frame}; }
+    std::vector<Outgoing> handle(const Peer&, const Frame& frame) override { return {{frame}}; }
 };
 
 // Waits (bounded, on real sockets) for the next report of the "ws" context.

@@ -1,6 +1,7 @@
 #include "devserver/db/Database.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -109,6 +110,10 @@ Database::Database(const std::string& path)
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw DatabaseError("open " + path + ": " + message);
+    }
+    if (path != ":memory:") {
+        // Player data: readable by the owner only (the journal files take the same mode).
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
     }
     sqlite3_busy_timeout(db_, 2000);
     execScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");

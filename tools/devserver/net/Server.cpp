@@ -7,6 +7,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -214,7 +215,12 @@ private:
                 }
                 const auto replies = options_.game->handle(peer, *frame);
                 for (const auto& reply : replies) {
-                    const auto bytes = native::ws::encodeFrame(reply.seq, reply.no, reply.body);
+                    if (reply.delay.count() > 0) {
+                        asio::steady_timer timer(io_, reply.delay);
+                        co_await timer.async_wait(use_awaitable);
+                    }
+                    const auto bytes =
+                        native::ws::encodeFrame(reply.frame.seq, reply.frame.no, reply.frame.body);
                     co_await ws->async_write(asio::buffer(bytes), use_awaitable);
                 }
             }

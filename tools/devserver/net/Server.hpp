@@ -4,6 +4,7 @@
 
 #include "native/nativeutil/ws/WsWire.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,12 @@ struct Peer {
     std::uint64_t connection = 0;
 };
 
+// A frame to send back, after an optional delay (an admin fault).
+struct Outgoing {
+    native::ws::Frame frame;
+    std::chrono::milliseconds delay{0};
+};
+
 // What the server does with one socket; every call runs on the server's I/O thread.
 class IGameHandler {
 public:
@@ -40,8 +47,7 @@ public:
     // The player id text for the handshake result ("0" for none); nothing refuses the device.
     [[nodiscard]] virtual std::optional<std::string> admit(const Peer& peer) = 0;
     // The frames to send back for one request frame (replies and pushes, in order).
-    [[nodiscard]] virtual std::vector<native::ws::Frame> handle(const Peer& peer,
-                                                                const native::ws::Frame& frame) = 0;
+    [[nodiscard]] virtual std::vector<Outgoing> handle(const Peer& peer, const native::ws::Frame& frame) = 0;
     virtual void closed(const Peer& /*peer*/) {}
 };
 

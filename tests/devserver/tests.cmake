@@ -1,0 +1,1 @@
+vesk_test_sources(devserver_tests DevServerTest.cpp support/DevClient.cpp)

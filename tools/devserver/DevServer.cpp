@@ -1,0 +1,192 @@
+#include "devserver/DevServer.hpp"
+
+#include "devserver/game/PlayerHandlers.hpp"
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace vesk::devserver {
+namespace {
+
+std::int64_t systemNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::vector<std::uint8_t> parseHex(const std::string& text)
+{
+    std::vector<std::uint8_t> out;
+    if (text.size() % 2 != 0) {
+        throw engine::Error("the server key must have an even number of hexadecimal digits");
+    }
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        if (std::sscanf(text.substr(i, 2).c_str(), "%2x", &value) != 1) {
+            throw engine::Error("the server key is not hexadecimal");
+        }
+        out.push_back(static_cast<std::uint8_t>(value));
+    }
+    return out;
+}
+
+std::string toHex(const std::vector<std::uint8_t>& bytes)
+{
+    std::string out;
+    char digits[3];
+    for (const auto b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        out += digits;
+    }
+    return out;
+}
+
+std::string urlDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            unsigned value = 0;
+            std::sscanf(text.substr(i + 1, 2).c_str(), "%2x", &value);
+            out += static_cast<char>(value);
+            i += 2;
+        } else {
+            out += text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> queryOf(const std::string& target)
+{
+    std::map<std::string, std::string> query;
+    const auto q = target.find('?');
+    if (q == std::string::npos) {
+        return query;
+    }
+    std::size_t start = q + 1;
+    while (start <= target.size()) {
+        const auto end = std::min(target.find('&', start), target.size());
+        const auto pair = target.substr(start, end - start);
+        const auto eq = pair.find('=');
+        query[urlDecode(pair.substr(0, eq))] = eq == std::string::npos ? "" : urlDecode(pair.substr(eq + 1));
+        start = end + 1;
+    }
+    return query;
+}
+
+int intParam(const std::map<std::string, std::string>& query, const std::string& name, int fallback)
+{
+    const auto it = query.find(name);
+    if (it == query.end() || it->second.empty()) {
+        return fallback;
+    }
+    return std::stoi(it->second);
+}
+
+} // namespace
+
+DevServer::DevServer(DevServerOptions options)
+    : options_(std::move(options)), db_(std::make_unique<Database>(options_.dbPath)),
+      players_(std::make_unique<PlayerStore>(*db_)),
+      game_(std::make_unique<GameService>(*players_, systemNowMs))
+{
+    if (options_.keyHex) {
+        key_ = parseHex(*options_.keyHex);
+    } else if (const auto stored = players_->setting("server_key")) {
+        key_ = parseHex(*stored);
+    } else {
+        key_.resize(32);
+        if (RAND_bytes(key_.data(), static_cast<int>(key_.size())) != 1) {
+            throw engine::Error("no random source for the server key");
+        }
+        players_->setSetting("server_key", toHex(key_));
+    }
+    if (options_.seedJson) {
+        players_->seed(*options_.seedJson, systemNowMs());
+    }
+    registerPlayerHandlers(*game_);
+    server_ = std::make_unique<Server>(
+        ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
+    config_ = std::make_unique<ConfigService>(
+        options_.configXml, WsEndpoint{"127.0.0.1", server_->port(), options_.wsPath, key_});
+}
+
+DevServer::~DevServer()
+{
+    server_->stop();
+}
+
+HttpResponse DevServer::http(const HttpRequest& request)
+{
+    if (request.target.rfind("/_admin/", 0) == 0) {
+        return options_.admin ? admin(request) : HttpResponse{404, {}, "not found"};
+    }
+    if (auto response = config_->serve(request)) {
+        return *response;
+    }
+    return {404, {}, "not found"};
+}
+
+HttpResponse DevServer::admin(const HttpRequest& request)
+{
+    const auto path = request.target.substr(0, request.target.find('?'));
+    const auto query = queryOf(request.target);
+    const auto param = [&](const char* name) {
+        const auto it = query.find(name);
+        return it == query.end() ? std::string() : it->second;
+    };
+    try {
+        if (path == "/_admin/fault") {
+            game_->withFaults([&](Faults& f) {
+                f.errorReplies[intParam(query, "cmd", 0)] = {intParam(query, "reply", 990101),
+                                                             intParam(query, "count", 1)};
+            });
+        } else if (path == "/_admin/maintenance") {
+            game_->withFaults([&](Faults& f) {
+                f.maintenance = intParam(query, "on", 1) != 0;
+                f.maintenanceMessage =
+                    query.contains("message") ? std::optional(param("message")) : std::nullopt;
+            });
+        } else if (path == "/_admin/delay") {
+            game_->withFaults([&](Faults& f) {
+                f.delays[intParam(query, "cmd", 0)] = std::chrono::milliseconds(intParam(query, "ms", 0));
+            });
+        } else if (path == "/_admin/drop") {
+            game_->withFaults(
+                [&](Faults& f) { f.drops[intParam(query, "cmd", 0)] = intParam(query, "count", 1); });
+        } else if (path == "/_admin/clock") {
+            game_->withFaults([&](Faults& f) { f.clockOffsetMs = intParam(query, "offsetMs", 0); });
+        } else if (path == "/_admin/close-sockets") {
+            server_->closeAllSockets();
+        } else if (path == "/_admin/refuse-handshakes") {
+            server_->setRefuseHandshakes(intParam(query, "on", 1) != 0);
+        } else if (path == "/_admin/config-status") {
+            config_->setStatus(param("name"), intParam(query, "status", 404));
+        } else if (path == "/_admin/config-tamper") {
+            config_->tamper(param("name"));
+        } else if (path == "/_admin/config-xml") {
+            config_->replaceXml(request.body);
+        } else if (path == "/_admin/seed") {
+            players_->seed(request.body, game_->nowMs());
+        } else if (path == "/_admin/stats") {
+            const auto cmd = intParam(query, "cmd", 0);
+            const auto name = param("name");
+            return {200,
+                    {{"Content-Type", "application/json"}},
+                    "{\"requests\":" +
+                        std::to_string(cmd ? game_->requestCount(cmd) : config_->requestCount(name)) +
+                        ",\"lastIfNoneMatch\":\"" + config_->lastIfNoneMatch() + "\"}"};
+        } else {
+            return {404, {}, "unknown admin call"};
+        }
+    } catch (const std::exception& error) {
+        return {400, {}, error.what()};
+    }
+    return {200, {}, "ok"};
+}
+
+} // namespace vesk::devserver

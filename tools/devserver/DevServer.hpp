@@ -1,0 +1,63 @@
+#pragma once
+// The whole devserver: its database, key, game service, configuration files and admin, on one
+// loopback listener. Tests start it in-process on a free port.
+
+#include "devserver/db/Database.hpp"
+#include "devserver/game/GameService.hpp"
+#include "devserver/game/PlayerStore.hpp"
+#include "devserver/http/ConfigService.hpp"
+#include "devserver/net/Server.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vesk::devserver {
+
+struct DevServerOptions {
+    std::uint16_t port = 0;
+    std::string dbPath = ":memory:";
+    // Hexadecimal server key; without one the stored key is used, or a new one is made and stored.
+    std::optional<std::string> keyHex;
+    // Text of a players seed file.
+    std::optional<std::string> seedJson;
+    // Text of the client configuration template.
+    std::string configXml =
+        "<config><app version=\"1.0.0\" href=\"\"/><respack><base/><versions/></respack></config>";
+    std::string wsPath = "/game";
+    bool admin = false;
+};
+
+class DevServer {
+public:
+    explicit DevServer(DevServerOptions options);
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+    ~DevServer();
+
+    [[nodiscard]] std::uint16_t port() const { return server_->port(); }
+    [[nodiscard]] const std::vector<std::uint8_t>& key() const { return key_; }
+    // Runs on a thread of its own (tests), or on the calling thread until stopped.
+    void start() { server_->start(); }
+    void run() { server_->run(); }
+    void stop() { server_->stop(); }
+
+    [[nodiscard]] Server& server() { return *server_; }
+    [[nodiscard]] GameService& game() { return *game_; }
+    [[nodiscard]] ConfigService& config() { return *config_; }
+    [[nodiscard]] PlayerStore& players() { return *players_; }
+
+private:
+    [[nodiscard]] HttpResponse http(const HttpRequest& request);
+    [[nodiscard]] HttpResponse admin(const HttpRequest& request);
+
+    DevServerOptions options_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<PlayerStore> players_;
+    std::unique_ptr<GameService> game_;
+    std::vector<std::uint8_t> key_;
+    std::unique_ptr<ConfigService> config_;
+    std::unique_ptr<Server> server_;
+};
+
+} // namespace vesk::devserver

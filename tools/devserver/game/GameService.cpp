@@ -1,0 +1,150 @@
+#include "devserver/game/GameService.hpp"
+
+#include "vesk/data/MessageCodec.hpp"
+#include "vesk/data/Messages.hpp"
+
+#include <iostream>
+
+namespace vesk::devserver {
+namespace {
+
+std::shared_ptr<data::Message> errorOnServer(int requested, const std::string& reason)
+{
+    auto error = std::make_shared<data::CmdErrorOnServer>();
+    error->requestedCommandNo = static_cast<data::Uint>(requested);
+    error->reason = reason;
+    return error;
+}
+
+std::shared_ptr<data::Message> errorReply(int number, int requested)
+{
+    switch (number) {
+    case data::CmdErrorSessionInvalid::CMD:
+        return std::make_shared<data::CmdErrorSessionInvalid>();
+    case data::CmdErrorStatusMismatch::CMD:
+        return std::make_shared<data::CmdErrorStatusMismatch>();
+    case data::CmdServerMaintenance::CMD:
+        return std::make_shared<data::CmdServerMaintenance>();
+    default:
+        return errorOnServer(requested, "injected fault");
+    }
+}
+
+} // namespace
+
+std::string uidText(const native::ws::Uiid& uiid)
+{
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < uiid.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text += '-';
+        }
+        text += DIGITS[uiid[i] >> 4];
+        text += DIGITS[uiid[i] & 0x0F];
+    }
+    return text;
+}
+
+GameService::GameService(PlayerStore& store, std::function<std::int64_t()> clockMs)
+    : store_(store), clockMs_(std::move(clockMs))
+{
+}
+
+std::optional<std::string> GameService::admit(const Peer& peer)
+{
+    const auto player = store_.findByUiid(uidText(peer.uiid));
+    return player ? std::to_string(player->id) : std::string("0");
+}
+
+void GameService::withFaults(const std::function<void(Faults&)>& fn)
+{
+    const std::lock_guard lock(faultsMutex_);
+    fn(faults_);
+}
+
+std::int64_t GameService::nowMs()
+{
+    const std::lock_guard lock(faultsMutex_);
+    return clockMs_() + faults_.clockOffsetMs;
+}
+
+int GameService::requestCount(int cmd)
+{
+    const std::lock_guard lock(faultsMutex_);
+    return requestCounts_[cmd];
+}
+
+std::vector<Outgoing> GameService::handle(const Peer& peer, const native::ws::Frame& frame)
+{
+    std::shared_ptr<data::Message> request;
+    std::vector<std::shared_ptr<data::Message>> replies;
+    try {
+        request = data::decodeMessage(frame.body);
+    } catch (const std::exception& error) {
+        std::clog << "devserver: request " << frame.no << " does not decode: " << error.what() << std::endl;
+        replies.push_back(errorOnServer(frame.no, "undecodable request"));
+    }
+    std::chrono::milliseconds delay{0};
+    if (request) {
+        if (request->cmd() != frame.no) {
+            replies.push_back(errorOnServer(frame.no, "class does not match the command number"));
+        } else {
+            bool dropped = false;
+            {
+                const std::lock_guard lock(faultsMutex_);
+                ++requestCounts_[frame.no];
+                if (auto it = faults_.drops.find(frame.no); it != faults_.drops.end() && it->second > 0) {
+                    --it->second;
+                    dropped = true;
+                }
+                if (auto it = faults_.delays.find(frame.no); it != faults_.delays.end()) {
+                    delay = it->second;
+                }
+            }
+            if (dropped) {
+                return {};
+            }
+            replies = dispatch(peer, frame.no, *request);
+        }
+    }
+    std::vector<Outgoing> out;
+    for (const auto& reply : replies) {
+        out.push_back({native::ws::Frame{frame.seq, reply->cmd(), data::encodeMessage(*reply)}, delay});
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<data::Message>> GameService::dispatch(const Peer& peer, int no,
+                                                                  const data::Message& request)
+{
+    {
+        const std::lock_guard lock(faultsMutex_);
+        if (faults_.maintenance) {
+            auto maintenance = std::make_shared<data::CmdServerMaintenance>();
+            maintenance->message = faults_.maintenanceMessage;
+            return {maintenance};
+        }
+        if (auto it = faults_.errorReplies.find(no);
+            it != faults_.errorReplies.end() && it->second.second > 0) {
+            --it->second.second;
+            return {errorReply(it->second.first, no)};
+        }
+    }
+    const auto handler = handlers_.find(no);
+    if (handler == handlers_.end()) {
+        return {errorOnServer(no, "no handler for this command")};
+    }
+    CommandContext ctx{peer, uidText(peer.uiid), store_.findByUiid(uidText(peer.uiid)), nowMs(), store_};
+    if (!ctx.player && !accountCommands_.contains(no)) {
+        return {std::make_shared<data::CmdErrorSessionInvalid>()};
+    }
+    try {
+        return handler->second(ctx, request);
+    } catch (const std::exception& error) {
+        std::clog << "devserver: command " << no << " failed: " << error.what() << std::endl;
+        return {errorOnServer(no, "the server failed to handle the request")};
+    }
+}
+
+} // namespace vesk::devserver

@@ -1,0 +1,68 @@
+#pragma once
+// The devserver's game: decodes each request with the shared protocol library, checks the class
+// against the frame's number and the device's player, applies injected faults and runs the
+// command's handler.
+
+#include "devserver/game/Faults.hpp"
+#include "devserver/game/PlayerStore.hpp"
+#include "devserver/net/Server.hpp"
+#include "vesk/data/Message.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace vesk::devserver {
+
+struct CommandContext {
+    const Peer& peer;
+    std::string uiidText;
+    std::optional<PlayerRow> player;
+    std::int64_t nowMs = 0;
+    PlayerStore& store;
+};
+
+// A handler answers its reply and any pushes that follow it.
+using CommandHandler =
+    std::function<std::vector<std::shared_ptr<data::Message>>(CommandContext&, const data::Message&)>;
+
+class GameService final : public IGameHandler {
+public:
+    GameService(PlayerStore& store, std::function<std::int64_t()> clockMs);
+
+    // Registers the handler of a request class.
+    template <class Request, class Fn>
+    void on(Fn fn)
+    {
+        handlers_[Request::CMD] = [fn = std::move(fn)](CommandContext& ctx, const data::Message& m) {
+            return fn(ctx, static_cast<const Request&>(m));
+        };
+    }
+    // Requests a device without a player may still send.
+    void allowWithoutPlayer(int cmd) { accountCommands_.insert({cmd, true}); }
+
+    [[nodiscard]] std::optional<std::string> admit(const Peer& peer) override;
+    [[nodiscard]] std::vector<Outgoing> handle(const Peer& peer, const native::ws::Frame& frame) override;
+
+    // Admin faults; thread-safe.
+    void withFaults(const std::function<void(Faults&)>& fn);
+    [[nodiscard]] std::int64_t nowMs();
+    [[nodiscard]] int requestCount(int cmd);
+
+private:
+    std::vector<std::shared_ptr<data::Message>> dispatch(const Peer& peer, int no,
+                                                         const data::Message& request);
+    PlayerStore& store_;
+    std::function<std::int64_t()> clockMs_;
+    std::map<int, CommandHandler> handlers_;
+    std::map<int, bool> accountCommands_;
+    std::mutex faultsMutex_;
+    Faults faults_;
+    std::map<int, int> requestCounts_;
+};
+
+// "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in upper-case hexadecimal.
+[[nodiscard]] std::string uidText(const native::ws::Uiid& uiid);
+
+} // namespace vesk::devserver

@@ -1,0 +1,197 @@
+#include "devserver/game/PlayerStore.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace vesk::devserver {
+namespace {
+
+const std::vector<std::string> MIGRATIONS = {
+    R"(CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+       CREATE TABLE players(
+         id INTEGER PRIMARY KEY, uiid TEXT NOT NULL UNIQUE, platform INTEGER NOT NULL DEFAULT 0,
+         name TEXT NOT NULL, nickname TEXT NOT NULL DEFAULT '', given_name TEXT NOT NULL DEFAULT '',
+         rank INTEGER NOT NULL DEFAULT 1, exp INTEGER NOT NULL DEFAULT 0,
+         jewels INTEGER NOT NULL DEFAULT 0 CHECK (jewels >= 0), golds INTEGER NOT NULL DEFAULT 0 CHECK (golds >= 0),
+         stamina INTEGER NOT NULL DEFAULT 0, max_stamina INTEGER NOT NULL DEFAULT 30,
+         stamina_at_ms INTEGER NOT NULL DEFAULT 0, friend_point INTEGER NOT NULL DEFAULT 0,
+         message TEXT NOT NULL DEFAULT '');
+       CREATE TABLE characters(
+         player_id INTEGER NOT NULL REFERENCES players(id), character_id INTEGER NOT NULL,
+         name TEXT NOT NULL DEFAULT '', level INTEGER NOT NULL DEFAULT 1, exp INTEGER NOT NULL DEFAULT 0,
+         hp INTEGER NOT NULL DEFAULT 0, atk INTEGER NOT NULL DEFAULT 0, cost INTEGER NOT NULL DEFAULT 0,
+         color INTEGER NOT NULL DEFAULT 0, costume_id INTEGER NOT NULL DEFAULT 0,
+         PRIMARY KEY(player_id, character_id));)",
+};
+
+std::int64_t asInt(const SqlValue& v)
+{
+    return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0;
+}
+std::string asText(const SqlValue& v)
+{
+    return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "";
+}
+
+const char* PLAYER_COLUMNS =
+    "id, uiid, platform, name, nickname, given_name, rank, exp, jewels, golds, stamina, "
+    "max_stamina, stamina_at_ms, friend_point, message";
+
+PlayerRow toPlayer(const SqlRow& r)
+{
+    PlayerRow p;
+    p.id = asInt(r[0]);
+    p.uiid = asText(r[1]);
+    p.platform = asInt(r[2]);
+    p.name = asText(r[3]);
+    p.nickname = asText(r[4]);
+    p.givenName = asText(r[5]);
+    p.rank = asInt(r[6]);
+    p.exp = asInt(r[7]);
+    p.jewels = asInt(r[8]);
+    p.golds = asInt(r[9]);
+    p.stamina = asInt(r[10]);
+    p.maxStamina = asInt(r[11]);
+    p.staminaAtMs = asInt(r[12]);
+    p.friendPoint = asInt(r[13]);
+    p.message = asText(r[14]);
+    return p;
+}
+
+std::int64_t intOr(const nlohmann::json& j, const char* key, std::int64_t fallback)
+{
+    return j.contains(key) && j[key].is_number_integer() ? j[key].get<std::int64_t>() : fallback;
+}
+
+std::string textOr(const nlohmann::json& j, const char* key)
+{
+    return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : "";
+}
+
+} // namespace
+
+Stamina staminaAt(const PlayerRow& player, std::int64_t nowMs)
+{
+    if (player.stamina >= player.maxStamina) {
+        return {player.stamina, 0};
+    }
+    const auto elapsed = std::max<std::int64_t>(0, nowMs - player.staminaAtMs);
+    const auto current = std::min(player.maxStamina, player.stamina + elapsed / Stamina::RECOVERY_MS);
+    if (current >= player.maxStamina) {
+        return {current, 0};
+    }
+    const auto intoPeriod = elapsed % Stamina::RECOVERY_MS;
+    return {current, (player.maxStamina - current) * Stamina::RECOVERY_MS - intoPeriod};
+}
+
+PlayerStore::PlayerStore(Database& db) : db_(db)
+{
+    db_.migrate(MIGRATIONS);
+}
+
+std::optional<PlayerRow> PlayerStore::findByUiid(const std::string& uiid)
+{
+    const auto rows =
+        db_.query(std::string("SELECT ") + PLAYER_COLUMNS + " FROM players WHERE uiid = ?", {uiid});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    auto player = toPlayer(rows.front());
+    loadCharacters(player);
+    return player;
+}
+
+std::optional<PlayerRow> PlayerStore::find(std::int64_t id)
+{
+    const auto rows = db_.query(std::string("SELECT ") + PLAYER_COLUMNS + " FROM players WHERE id = ?", {id});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    auto player = toPlayer(rows.front());
+    loadCharacters(player);
+    return player;
+}
+
+void PlayerStore::loadCharacters(PlayerRow& player)
+{
+    const auto rows = db_.query("SELECT character_id, level, exp, hp, atk, cost, color, name, costume_id "
+                                "FROM characters WHERE player_id = ? ORDER BY character_id",
+                                {player.id});
+    for (const auto& r : rows) {
+        player.characters.push_back({asInt(r[0]), asInt(r[1]), asInt(r[2]), asInt(r[3]), asInt(r[4]),
+                                     asInt(r[5]), asInt(r[6]), asText(r[7]), asInt(r[8])});
+    }
+}
+
+std::int64_t PlayerStore::create(const PlayerRow& p)
+{
+    std::int64_t id = 0;
+    db_.transaction([&] {
+        db_.exec("INSERT INTO players(uiid, platform, name, nickname, given_name, rank, exp, jewels, golds, "
+                 "stamina, max_stamina, stamina_at_ms, friend_point, message) "
+                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {p.uiid, p.platform, p.name, p.nickname, p.givenName, p.rank, p.exp, p.jewels, p.golds,
+                  p.stamina, p.maxStamina, p.staminaAtMs, p.friendPoint, p.message});
+        id = db_.lastInsertId();
+        for (const auto& c : p.characters) {
+            db_.exec(
+                "INSERT INTO characters(player_id, character_id, name, level, exp, hp, atk, cost, color, "
+                "costume_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {id, c.characterId, c.name, c.level, c.exp, c.hp, c.atk, c.cost, c.color, c.costumeId});
+        }
+    });
+    return id;
+}
+
+void PlayerStore::seed(const std::string& json, std::int64_t nowMs)
+{
+    const auto doc = nlohmann::json::parse(json);
+    for (const auto& j : doc.at("players")) {
+        PlayerRow p;
+        p.uiid = j.at("uiid").get<std::string>();
+        std::transform(p.uiid.begin(), p.uiid.end(), p.uiid.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        if (findByUiid(p.uiid)) {
+            continue;
+        }
+        p.platform = intOr(j, "platform", 0);
+        p.name = textOr(j, "name");
+        p.nickname = textOr(j, "nickname");
+        p.givenName = textOr(j, "givenName");
+        p.rank = intOr(j, "rank", 1);
+        p.exp = intOr(j, "exp", 0);
+        p.jewels = intOr(j, "jewels", 0);
+        p.golds = intOr(j, "golds", 0);
+        p.stamina = intOr(j, "stamina", 0);
+        p.maxStamina = intOr(j, "maxStamina", 30);
+        p.friendPoint = intOr(j, "friendPoint", 0);
+        p.message = textOr(j, "message");
+        p.staminaAtMs = nowMs;
+        if (j.contains("characters")) {
+            for (const auto& c : j["characters"]) {
+                p.characters.push_back({intOr(c, "characterId", 0), intOr(c, "level", 1), intOr(c, "exp", 0),
+                                        intOr(c, "hp", 0), intOr(c, "atk", 0), intOr(c, "cost", 0),
+                                        intOr(c, "color", 0), textOr(c, "name"), intOr(c, "costumeId", 0)});
+            }
+        }
+        create(p);
+    }
+}
+
+std::optional<std::string> PlayerStore::setting(const std::string& key)
+{
+    const auto rows = db_.query("SELECT value FROM settings WHERE key = ?", {key});
+    return rows.empty() ? std::nullopt : std::optional(asText(rows.front().front()));
+}
+
+void PlayerStore::setSetting(const std::string& key, const std::string& value)
+{
+    db_.transaction([&] {
+        db_.exec("INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = "
+                 "excluded.value",
+                 {key, value});
+    });
+}
+
+} // namespace vesk::devserver

@@ -1,0 +1,71 @@
+#pragma once
+// Players, their statuses and characters in the devserver's database, bound to device UIIDs.
+
+#include "devserver/db/Database.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk::devserver {
+
+struct CharacterRow {
+    std::int64_t characterId = 0;
+    std::int64_t level = 1;
+    std::int64_t exp = 0;
+    std::int64_t hp = 0;
+    std::int64_t atk = 0;
+    std::int64_t cost = 0;
+    std::int64_t color = 0;
+    std::string name;
+    std::int64_t costumeId = 0; // worn costume, 0 for none
+};
+
+struct PlayerRow {
+    std::int64_t id = 0;
+    std::string uiid; // UID text, upper case
+    std::int64_t platform = 0;
+    std::string name;
+    std::string nickname;
+    std::string givenName;
+    std::int64_t rank = 1;
+    std::int64_t exp = 0;
+    std::int64_t jewels = 0;
+    std::int64_t golds = 0;
+    std::int64_t stamina = 0;
+    std::int64_t maxStamina = 30;
+    std::int64_t staminaAtMs = 0;
+    std::int64_t friendPoint = 0;
+    std::string message;
+    std::vector<CharacterRow> characters;
+};
+
+// Stamina recovers one point per period of the server clock, up to the maximum.
+struct Stamina {
+    static constexpr std::int64_t RECOVERY_MS = 300000;
+    std::int64_t current = 0;
+    std::int64_t timeToRecoverMs = 0; // until full; 0 when full
+};
+[[nodiscard]] Stamina staminaAt(const PlayerRow& player, std::int64_t nowMs);
+
+class PlayerStore {
+public:
+    explicit PlayerStore(Database& db);
+
+    [[nodiscard]] std::optional<PlayerRow> findByUiid(const std::string& uiid);
+    [[nodiscard]] std::optional<PlayerRow> find(std::int64_t id);
+    // Adds a player with its characters, in one transaction; answers its id.
+    std::int64_t create(const PlayerRow& player);
+    // Loads players from a seed file's JSON text, skipping UIIDs that already have one.
+    void seed(const std::string& json, std::int64_t nowMs);
+
+    [[nodiscard]] std::optional<std::string> setting(const std::string& key);
+    void setSetting(const std::string& key, const std::string& value);
+
+private:
+    void loadCharacters(PlayerRow& player);
+    Database& db_;
+};
+
+} // namespace vesk::devserver

@@ -1,0 +1,1 @@
+vesk_sources(vesk_devserver_lib PlayerStore.cpp GameService.cpp PlayerHandlers.cpp)
