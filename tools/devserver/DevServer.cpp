@@ -1,5 +1,6 @@
 #include "devserver/DevServer.hpp"
 
+#include "devserver/Hex.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
 
 #include <openssl/rand.h>
@@ -15,33 +16,6 @@ std::int64_t systemNowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::vector<std::uint8_t> parseHex(const std::string& text)
-{
-    std::vector<std::uint8_t> out;
-    if (text.size() % 2 != 0) {
-        throw engine::Error("the server key must have an even number of hexadecimal digits");
-    }
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        if (std::sscanf(text.substr(i, 2).c_str(), "%2x", &value) != 1) {
-            throw engine::Error("the server key is not hexadecimal");
-        }
-        out.push_back(static_cast<std::uint8_t>(value));
-    }
-    return out;
-}
-
-std::string toHex(const std::vector<std::uint8_t>& bytes)
-{
-    std::string out;
-    char digits[3];
-    for (const auto b : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", b);
-        out += digits;
-    }
-    return out;
 }
 
 std::string urlDecode(const std::string& text)

@@ -1,5 +1,6 @@
 #include "devserver/http/ConfigService.hpp"
 
+#include "devserver/Hex.hpp"
 #include "vesk/net/ConfigBody.hpp"
 
 #include <pugixml.hpp>
@@ -10,17 +11,6 @@
 
 namespace vesk::devserver {
 namespace {
-
-std::string hex(const std::vector<std::uint8_t>& bytes)
-{
-    std::string out;
-    char digits[3];
-    for (const auto b : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", b);
-        out += digits;
-    }
-    return out;
-}
 
 void setChildText(pugi::xml_node parent, const char* name, const std::string& value)
 {
@@ -54,7 +44,7 @@ void ConfigService::build(const std::string& xml)
     setChildText(ws, "host", endpoint_.host);
     setChildText(ws, "port", std::to_string(endpoint_.port));
     setChildText(ws, "path", endpoint_.path);
-    setChildText(ws, "pkey", hex(endpoint_.key));
+    setChildText(ws, "pkey", toHex(endpoint_.key));
     std::ostringstream text;
     doc.save(text, "  ");
     body_ = net::ConfigBody::pack(text.str());
