@@ -1,1 +1,1 @@
-vesk_sources(vesk_engine ParticleConfig.cpp ParticleSystem.cpp)
+vesk_sources(vesk_engine ParticleConfig.cpp ParticleSystem.cpp ParticleEmitter.cpp)

@@ -1,1 +1,2 @@
-vesk_sources(vesk_engine BundleConfig.cpp ClipPlayer.cpp)
+vesk_sources(vesk_engine BundleConfig.cpp ClipPlayer.cpp TextureSource.cpp PngFileSource.cpp MovieClip.cpp
+             TimelineBundle.cpp BundleConverter.cpp)

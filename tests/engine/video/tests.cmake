@@ -1,1 +1,1 @@
-vesk_test_sources(engine_tests TestVideo.cpp VideoStreamTest.cpp)
+vesk_test_sources(engine_tests TestVideo.cpp VideoStreamTest.cpp VideoViewTest.cpp)

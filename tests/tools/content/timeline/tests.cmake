@@ -1,1 +1,1 @@
-vesk_test_sources(content_tests BundleWriterTest.cpp)
+vesk_test_sources(content_tests BundleWriterTest.cpp BundlePlaybackTest.cpp)
