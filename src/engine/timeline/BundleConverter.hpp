@@ -7,6 +7,7 @@
 
 #include "engine/display/Animatable.hpp"
 #include "engine/display/EventDispatcher.hpp"
+#include "engine/timeline/BundleConfig.hpp"
 #include "engine/timeline/TextureSource.hpp"
 
 #include <chrono>
@@ -18,8 +19,6 @@
 
 namespace vesk::engine {
 
-struct AtlasConfig;
-struct BundleConfig;
 class Juggler;
 class Renderer;
 class TimelineBundle;

@@ -45,7 +45,7 @@ TEST(ParticleEmitterTest, OneSecondOnTheSchedulerDrawnInOneCall)
 
     const Pixels picture = gl.renderer->snapshotStage(*stage);
     EXPECT_EQ(gl.renderer->drawCalls(), 1);
-    PngFile::write(std::filesystem::path(VESK_SOURCE_DIR) / "build" / "particles-1s.png", picture);
+    PngFile::write(std::filesystem::temp_directory_path() / "particles-1s.png", picture);
     // Particles rise from the emitter: something is drawn above it, nothing far below.
     int lit = 0;
     for (int y = 0; y < 150; ++y) {

@@ -4,8 +4,12 @@
 #include "engine/sound/SoundChannel.hpp"
 #include "engine/sound/SoundDecoder.hpp"
 #include "engine/sound/WavBytes.hpp"
+#include "engine/video/TestVideo.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace vesk::engine {
 namespace {
@@ -24,6 +28,19 @@ TEST_F(MixerBackendTest, DecodesWavToTheMixerFormat)
     EXPECT_NEAR(longSound->length(), 5000, 0.1);
     // A 22050 Hz file is resampled: same length.
     EXPECT_NEAR(decoder.decode(test::wavBytes(1000, 22050), "low")->length(), 1000, 1);
+}
+
+TEST_F(MixerBackendTest, DecodesMp3AndOggFiles)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    for (const char* kind : {"mp3", "ogg"}) {
+        const auto path = dir / ("vesk-tone-" + std::to_string(::getpid()) + "." + kind);
+        test::writeTestAudio(path, kind, 1500);
+        const auto sound = decoder.decodeFile(path);
+        std::filesystem::remove(path);
+        EXPECT_EQ(sound->name(), path.stem().string());
+        EXPECT_NEAR(sound->length(), 1500, 100) << kind;
+    }
 }
 
 TEST_F(MixerBackendTest, RejectsBytesThatAreNoSound)

@@ -61,6 +61,38 @@ Track addTrack(AVFormatContext* out, AVCodecID id, void (*setup)(AVCodecContext*
     return t;
 }
 
+void setupAudio(AVCodecContext* c, const TestVideoOptions&)
+{
+    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    c->sample_rate = 44100;
+    c->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    c->bit_rate = 64000;
+    c->time_base = AVRational{1, 44100};
+}
+
+// Encodes a 440 Hz tone until `until` samples are written in all.
+void writeToneUpTo(AVFormatContext* out, Track& audio, AVFrame* sound, std::int64_t& written,
+                   std::int64_t until)
+{
+    while (written < until) {
+        av_frame_unref(sound);
+        sound->format = AV_SAMPLE_FMT_FLTP;
+        sound->sample_rate = 44100;
+        sound->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+        sound->nb_samples = audio.codec->frame_size > 0 ? audio.codec->frame_size : 1024;
+        check(av_frame_get_buffer(sound, 0), "sound buffer");
+        for (int s = 0; s < sound->nb_samples; ++s) {
+            const float v = 0.2f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 *
+                                                               static_cast<double>(written + s) / 44100));
+            reinterpret_cast<float*>(sound->data[0])[s] = v;
+            reinterpret_cast<float*>(sound->data[1])[s] = v;
+        }
+        sound->pts = written;
+        written += sound->nb_samples;
+        drain(out, audio, sound);
+    }
+}
+
 } // namespace
 
 int testVideoGrey(int frame)
@@ -86,16 +118,7 @@ void writeTestVideo(const std::filesystem::path& path, const TestVideoOptions& o
         options);
     Track audio;
     if (options.audio) {
-        audio = addTrack(
-            out, AV_CODEC_ID_AAC,
-            [](AVCodecContext* c, const TestVideoOptions&) {
-                c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-                c->sample_rate = 44100;
-                c->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-                c->bit_rate = 64000;
-                c->time_base = AVRational{1, 44100};
-            },
-            options);
+        audio = addTrack(out, AV_CODEC_ID_AAC, setupAudio, options);
     }
     check(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), "open file");
     check(avformat_write_header(out, nullptr), "header");
@@ -120,23 +143,8 @@ void writeTestVideo(const std::filesystem::path& path, const TestVideoOptions& o
         }
         picture->pts = i;
         drain(out, video, picture);
-        while (options.audio && samplesWritten < totalSamples * (i + 1) / options.frames) {
-            av_frame_unref(sound);
-            sound->format = AV_SAMPLE_FMT_FLTP;
-            sound->sample_rate = 44100;
-            sound->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-            sound->nb_samples = audio.codec->frame_size;
-            check(av_frame_get_buffer(sound, 0), "sound buffer");
-            for (int s = 0; s < sound->nb_samples; ++s) {
-                const float v =
-                    0.2f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 *
-                                                       static_cast<double>(samplesWritten + s) / 44100));
-                reinterpret_cast<float*>(sound->data[0])[s] = v;
-                reinterpret_cast<float*>(sound->data[1])[s] = v;
-            }
-            sound->pts = samplesWritten;
-            samplesWritten += sound->nb_samples;
-            drain(out, audio, sound);
+        if (options.audio) {
+            writeToneUpTo(out, audio, sound, samplesWritten, totalSamples * (i + 1) / options.frames);
         }
     }
     drain(out, video, nullptr);
@@ -147,6 +155,29 @@ void writeTestVideo(const std::filesystem::path& path, const TestVideoOptions& o
     av_frame_free(&picture);
     av_frame_free(&sound);
     avcodec_free_context(&video.codec);
+    avcodec_free_context(&audio.codec);
+    avio_closep(&out->pb);
+    avformat_free_context(out);
+}
+
+} // namespace vesk::engine::test
+
+namespace vesk::engine::test {
+
+void writeTestAudio(const std::filesystem::path& path, const char* container, int ms)
+{
+    AVFormatContext* out = nullptr;
+    check(avformat_alloc_output_context2(&out, nullptr, container, path.c_str()), "output");
+    const AVCodecID codec = std::string(container) == "mp3" ? AV_CODEC_ID_MP3 : AV_CODEC_ID_VORBIS;
+    Track audio = addTrack(out, codec, setupAudio, TestVideoOptions{});
+    check(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), "open file");
+    check(avformat_write_header(out, nullptr), "header");
+    AVFrame* sound = av_frame_alloc();
+    std::int64_t written = 0;
+    writeToneUpTo(out, audio, sound, written, static_cast<std::int64_t>(ms) * 44100 / 1000);
+    drain(out, audio, nullptr);
+    check(av_write_trailer(out), "trailer");
+    av_frame_free(&sound);
     avcodec_free_context(&audio.codec);
     avio_closep(&out->pb);
     avformat_free_context(out);

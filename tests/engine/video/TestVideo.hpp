@@ -15,6 +15,9 @@ struct TestVideoOptions {
 
 void writeTestVideo(const std::filesystem::path& path, const TestVideoOptions& options = {});
 
+// A tone of `ms` milliseconds in an "mp3" (MP3) or "ogg" (Vorbis) file.
+void writeTestAudio(const std::filesystem::path& path, const char* container, int ms);
+
 // The grey level (in BGRA) that frame i shows after decoding, within the codec's error.
 int testVideoGrey(int frame);
 

@@ -2,6 +2,7 @@
 
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/display/Texture.hpp"
 #include "engine/timeline/BundleConverter.hpp"
 #include "engine/timeline/MovieClip.hpp"
 #include "engine/timeline/TimelineBundle.hpp"
@@ -43,7 +44,7 @@ protected:
     Pixels snapshot(const std::string& name)
     {
         Pixels picture = gl.renderer->snapshotStage(*stage);
-        engine::PngFile::write(std::filesystem::path(VESK_SOURCE_DIR) / "build" / name, picture);
+        engine::PngFile::write(std::filesystem::temp_directory_path() / name, picture);
         return picture;
     }
 
