@@ -110,7 +110,9 @@ void decodeStream(AVFormatContext& format, AVCodecContext& codec, int index, OnF
     drain();
 }
 
-std::shared_ptr<const Sound> decodeAudio(const std::filesystem::path& path)
+// Stops early, with what it has, once `cancelled` says so.
+template <typename Cancelled>
+std::shared_ptr<const Sound> decodeAudio(const std::filesystem::path& path, const Cancelled& cancelled)
 {
     int rc = 0;
     Format format = openFile(path, rc);
@@ -141,7 +143,7 @@ std::shared_ptr<const Sound> decodeAudio(const std::filesystem::path& path)
         const int got = swr_convert(swr.get(), &out, room,
                                     const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
         samples.resize(at + static_cast<std::size_t>(std::max(0, got)) * Sound::kChannels);
-        return samples.size() / Sound::kChannels < kMaxAudioFrames;
+        return samples.size() / Sound::kChannels < kMaxAudioFrames && !cancelled();
     });
     if (samples.empty()) {
         return nullptr;
@@ -202,7 +204,10 @@ struct VideoStream::Shared {
         }
         const AVStream& stream = *format->streams[index];
         const AVRational rate = av_guess_frame_rate(format.get(), format->streams[index], nullptr);
-        std::shared_ptr<const Sound> track = decodeAudio(path);
+        std::shared_ptr<const Sound> track = decodeAudio(path, [this] {
+            const std::lock_guard lock(mutex);
+            return cancel;
+        });
         {
             const std::lock_guard lock(mutex);
             if (rate.num > 0 && rate.den > 0) {
