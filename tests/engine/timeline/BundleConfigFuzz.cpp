@@ -3,6 +3,7 @@
 
 #include "engine/app/Error.hpp"
 #include "engine/timeline/BundleConfig.hpp"
+#include "engine/timeline/ClipPlayer.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text = config.serialize();
         if (BundleConfig::parse(text).serialize() != text) {
             std::abort();
+        }
+        // Every accepted clip plays its sequences and reads every frame's states in bounds.
+        for (const auto& [name, group] : config.timelines) {
+            for (const auto& [linkage, clip] : group.clips) {
+                vesk::engine::ClipPlayer player(clip, config.frameRate);
+                for (const auto& [sequence, def] : clip.sequences) {
+                    player.playSequence(sequence);
+                    player.advanceTime(0.5);
+                }
+                for (int f = 1; f <= clip.frameCount; ++f) {
+                    for (std::size_t c = 0; c < clip.children.size(); ++c) {
+                        const int region = clip.stateAt(f, c).region;
+                        if (region >= static_cast<int>(config.regionNames.size())) {
+                            std::abort();
+                        }
+                    }
+                }
+            }
         }
     } catch (const vesk::engine::Error&) {
     }
