@@ -34,6 +34,8 @@ public:
     // Null until the map's image is loaded.
     [[nodiscard]] const std::shared_ptr<engine::Texture>& texture() const { return texture_; }
 
+    // Takes the sub-texture of `image` for the region, clipped to the image.
+    void loadTexture(const std::shared_ptr<engine::Texture>& image);
     // The same name, region and pivot, without a texture.
     [[nodiscard]] std::shared_ptr<Cell> clone() const;
 

@@ -15,7 +15,8 @@ namespace vesk::sspjplayer {
 
 class CellMap {
 public:
-    CellMap(std::string name, std::string imagePath, std::vector<std::shared_ptr<Cell>> cells);
+    CellMap(std::string name, std::string imagePath, std::vector<std::shared_ptr<Cell>> cells,
+            const std::shared_ptr<engine::Texture>& texture = nullptr);
 
     // Stands for a pack's cell map that is not loaded: "dummyCellMap", image "dummy", no cells.
     static const std::shared_ptr<CellMap> DUMMY;
@@ -31,6 +32,8 @@ public:
 
     // Throws ArgumentError "cell not found: " + name, or gives null when told not to raise.
     [[nodiscard]] std::shared_ptr<Cell> getCell(const std::string& name, bool raiseException = true) const;
+    // Gives every cell its sub-texture of the image.
+    void loadTexture(const std::shared_ptr<engine::Texture>& texture);
     // The same name and image path with a clone of every cell, without textures.
     [[nodiscard]] std::shared_ptr<CellMap> cloneWithoutTexture() const;
 

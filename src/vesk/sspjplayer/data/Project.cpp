@@ -3,6 +3,7 @@
 #include "vesk/sspjplayer/data/SsaeProject.hpp"
 
 #include "engine/app/ArgumentError.hpp"
+#include "engine/display/Texture.hpp"
 
 namespace vesk::sspjplayer {
 
@@ -100,6 +101,10 @@ std::shared_ptr<Cell> Project::findCell(const std::string& cellName) const
 
 void Project::dispose()
 {
+    // A released texture is never refilled after a lost context.
+    for (const auto& texture : disposableObjects_) {
+        texture->setRestoreCallback({});
+    }
     disposableObjects_.clear();
 }
 
