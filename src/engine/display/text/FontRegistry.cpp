@@ -2,6 +2,7 @@
 
 #include "engine/app/Error.hpp"
 #include "engine/display/text/FontLocator.hpp"
+#include "engine/display/Texture.hpp"
 #include "engine/display/text/TextFormat.hpp"
 
 namespace vesk::engine {
@@ -47,9 +48,10 @@ void FontRegistry::registerFace(const std::string& name, std::shared_ptr<const F
     faces_[name] = Family{std::move(regular), std::move(bold)};
 }
 
-void FontRegistry::registerBitmapFont(const std::string& name, std::shared_ptr<const BitmapFont> font)
+void FontRegistry::registerBitmapFont(const std::string& name, std::shared_ptr<const BitmapFont> font,
+                                      std::shared_ptr<Texture> page)
 {
-    bitmapFonts_[name] = std::move(font);
+    bitmapFonts_[name] = RegisteredBitmapFont{std::move(font), std::move(page)};
 }
 
 void FontRegistry::unregisterBitmapFont(const std::string& name)
@@ -73,7 +75,13 @@ const FontFace* FontRegistry::face(const std::string& name, bool bold) const
 std::shared_ptr<const BitmapFont> FontRegistry::bitmapFont(const std::string& name) const
 {
     const auto found = bitmapFonts_.find(name);
-    return found == bitmapFonts_.end() ? nullptr : found->second;
+    return found == bitmapFonts_.end() ? nullptr : found->second.font;
+}
+
+std::shared_ptr<Texture> FontRegistry::bitmapFontPage(const std::string& name) const
+{
+    const auto found = bitmapFonts_.find(name);
+    return found == bitmapFonts_.end() ? nullptr : found->second.page;
 }
 
 } // namespace vesk::engine

@@ -5,12 +5,15 @@
 #include "engine/display/text/BitmapFont.hpp"
 #include "engine/display/text/FontFace.hpp"
 #include "engine/display/text/GlyphAtlas.hpp"
+#include "engine/display/text/GlyphAtlasTextures.hpp"
 
 #include <map>
 #include <memory>
 #include <string>
 
 namespace vesk::engine {
+
+class Texture;
 
 class FontRegistry {
 public:
@@ -26,15 +29,19 @@ public:
     void loadSystemFonts();
     void registerFace(const std::string& name, std::shared_ptr<const FontFace> regular,
                       std::shared_ptr<const FontFace> bold = nullptr);
-    void registerBitmapFont(const std::string& name, std::shared_ptr<const BitmapFont> font);
+    // A bitmap font with the texture of its page (none: laid out but not drawn, for tests).
+    void registerBitmapFont(const std::string& name, std::shared_ptr<const BitmapFont> font,
+                            std::shared_ptr<Texture> page = nullptr);
     void unregisterBitmapFont(const std::string& name);
 
     // The face of a name, else of the default font; null when no face is registered at all.
     [[nodiscard]] const FontFace* face(const std::string& name, bool bold) const;
     [[nodiscard]] std::shared_ptr<const BitmapFont> bitmapFont(const std::string& name) const;
+    [[nodiscard]] std::shared_ptr<Texture> bitmapFontPage(const std::string& name) const;
 
     [[nodiscard]] GlyphAtlas& atlas() { return atlas_; }
     [[nodiscard]] const GlyphAtlas& atlas() const { return atlas_; }
+    [[nodiscard]] GlyphAtlasTextures& atlasTextures() { return atlasTextures_; }
 
 private:
     struct Family {
@@ -42,8 +49,13 @@ private:
         std::shared_ptr<const FontFace> bold;
     };
     std::map<std::string, Family, std::less<>> faces_;
-    std::map<std::string, std::shared_ptr<const BitmapFont>, std::less<>> bitmapFonts_;
-    GlyphAtlas atlas_{GlyphAtlas::Options{1024, 8}};
+    struct RegisteredBitmapFont {
+        std::shared_ptr<const BitmapFont> font;
+        std::shared_ptr<Texture> page;
+    };
+    std::map<std::string, RegisteredBitmapFont, std::less<>> bitmapFonts_;
+    GlyphAtlas atlas_{GlyphAtlas::Options{512, 16}};
+    GlyphAtlasTextures atlasTextures_{atlas_};
 };
 
 } // namespace vesk::engine

@@ -10,7 +10,10 @@
 namespace vesk::engine {
 namespace {
 
-FontRegistry& fonts() { return FontRegistry::shared(); }
+FontRegistry& fonts()
+{
+    return FontRegistry::shared();
+}
 
 TextFormat format(float size = 20)
 {

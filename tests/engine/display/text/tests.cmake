@@ -2,6 +2,7 @@ vesk_test_sources(engine_tests
   BitmapFontTest.cpp
   HtmlTextTest.cpp
   LineBreakerTest.cpp
+  TextFieldTest.cpp
   TextLayoutTest.cpp
   Utf8Test.cpp)
 vesk_fuzz(bitmap_font BitmapFontFuzz.cpp fuzz/bitmap_font vesk_engine)

@@ -1,0 +1,26 @@
+vesk_sources(vesk_engine
+  Alert.cpp
+  Button.cpp
+  ButtonGroup.cpp
+  Callout.cpp
+  Component.cpp
+  Label.cpp
+  LayoutGroup.cpp
+  List.cpp
+  ListItemRenderer.cpp
+  PageIndicator.cpp
+  Panel.cpp
+  ProgressBar.cpp
+  PopUpManager.cpp
+  ScreenNavigator.cpp
+  ScrollContainer.cpp
+  ScrollText.cpp
+  Scroller.cpp
+  SdlTextInput.cpp
+  Slider.cpp
+  TextInput.cpp
+  TextureCache.cpp
+  Theme.cpp
+  ThreeSliceImage.cpp
+  ToggleButton.cpp
+  TouchGestures.cpp)

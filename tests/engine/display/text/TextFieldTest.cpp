@@ -1,0 +1,79 @@
+#include "engine/display/text/TextField.hpp"
+
+#include "engine/display/GlTestContext.hpp"
+#include "engine/display/PngFile.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/display/TouchPhase.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vesk::engine {
+namespace {
+
+using testing::GlTestContext;
+
+TextFormat whiteLeft(float size)
+{
+    TextFormat f;
+    f.size = size;
+    f.color = 0xFFFFFF;
+    f.horizontalAlign = HAlign::Left;
+    f.verticalAlign = VAlign::Top;
+    return f;
+}
+
+int inkedPixels(const Pixels& p, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            count += testing::pixelAt(p, x, y)[0] > 128 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(TextField, DrawsItsGlyphsWhereTheLayoutPutThem)
+{
+    GlTestContext gl(200, 100);
+    Stage stage(200, 100);
+    auto field = std::make_shared<TextField>(200, 100, "日本語テキスト", whiteLeft(24));
+    stage.addChild(field);
+    const Pixels pixels = gl.renderer->snapshotStage(stage);
+    const float right = field->textBounds().right();
+    EXPECT_GT(inkedPixels(pixels, 0, 0, static_cast<int>(right), 40), 300);
+    EXPECT_EQ(inkedPixels(pixels, static_cast<int>(right) + 2, 0, 200, 100), 0);
+    EXPECT_EQ(inkedPixels(pixels, 0, 45, 200, 100), 0);
+}
+
+TEST(TextField, RelaysOutWhenTheTextChanges)
+{
+    TextField field(100, 100, "あ", whiteLeft(20));
+    const float one = field.textBounds().width;
+    field.setText("ああ");
+    EXPECT_NEAR(field.textBounds().width, one * 2, 0.01);
+    field.setAutoSize(AutoSize::Horizontal);
+    EXPECT_NEAR(field.localBounds().width, one * 2, 0.01);
+}
+
+TEST(TextField, TappedHttpsLinksGoToTheHandler)
+{
+    Stage stage(400, 100);
+    auto field = std::make_shared<TextField>(
+        400, 100, "<a href=\"https://a.test/\">https</a> <a href=\"http://b.test/\">http</a>", whiteLeft(24));
+    field->setIsHtml(true);
+    std::vector<std::string> opened;
+    field->setLinkHandler([&](const std::string& href) { opened.push_back(href); });
+    stage.addChild(field);
+    for (const TextLink& link : field->layout().links) {
+        const Point p{link.area.x + 2, link.area.y + 2};
+        stage.touchAt(1, TouchPhase::Began, p);
+        stage.touchAt(1, TouchPhase::Ended, p);
+    }
+    ASSERT_EQ(field->layout().links.size(), 2U);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://a.test/"});
+}
+
+} // namespace
+} // namespace vesk::engine

@@ -1,0 +1,7 @@
+vesk_test_sources(engine_tests
+  ControlsTest.cpp
+  ListTest.cpp
+  PopUpManagerTest.cpp
+  ScreenNavigatorTest.cpp
+  TestScreenTest.cpp
+  TextInputTest.cpp)
