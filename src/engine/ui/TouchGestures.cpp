@@ -7,6 +7,18 @@
 
 namespace vesk::engine {
 
+namespace {
+
+// A touch that begins on the target while its scroller is at rest.
+[[nodiscard]] const Touch* beganOn(Event& event, const DisplayObject& target, const Scroller* scroller)
+{
+    auto* touchEvent = dynamic_cast<TouchEvent*>(&event);
+    const Touch* began = touchEvent != nullptr ? touchEvent->touch(target, TouchPhase::Began) : nullptr;
+    return began != nullptr && (scroller == nullptr || !scroller->isScrolling()) ? began : nullptr;
+}
+
+} // namespace
+
 TapToSelect::TapToSelect(DisplayObject& target, std::function<void()> onTap, Scroller* scroller)
     : target_(target), onTap_(std::move(onTap))
 {
@@ -16,8 +28,7 @@ TapToSelect::TapToSelect(DisplayObject& target, std::function<void()> onTap, Scr
             return;
         }
         if (touchId_ < 0) {
-            const Touch* began = touchEvent->touch(target_, TouchPhase::Began);
-            if (began != nullptr && (scroller == nullptr || !scroller->isScrolling())) {
+            if (const Touch* began = beganOn(event, target_, scroller)) {
                 touchId_ = began->id();
             }
             return;
@@ -47,8 +58,7 @@ LongPress::LongPress(DisplayObject& target, std::function<void()> onLongPress, d
             return;
         }
         if (touchId_ < 0) {
-            const Touch* began = touchEvent->touch(target_, TouchPhase::Began);
-            if (began != nullptr && (scroller == nullptr || !scroller->isScrolling())) {
+            if (const Touch* began = beganOn(event, target_, scroller)) {
                 touchId_ = began->id();
                 held_ = 0;
                 pressed_ = false;
