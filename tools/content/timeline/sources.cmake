@@ -1,2 +1,2 @@
-vesk_sources(vesk_content_lib BundleDescription.cpp BundleWriter.cpp)
+vesk_sources(vesk_content_lib BundleDescription.cpp BundleWriter.cpp BundleCommand.cpp)
 target_link_libraries(vesk_content_lib PUBLIC vesk_engine)

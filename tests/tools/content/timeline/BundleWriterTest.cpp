@@ -1,5 +1,7 @@
 #include "content/timeline/BundleWriter.hpp"
 
+#include "content/timeline/BundleCommand.hpp"
+
 #include "engine/app/Error.hpp"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,30 @@ TEST(BundleWriterTest, RefusesInconsistentDescriptions)
     EXPECT_THROW(static_cast<void>(BundleWriter::build(backwards)), engine::Error);
     EXPECT_THROW(static_cast<void>(BundleDescription::parse("{\"frameRate\": 3}")), engine::Error);
     EXPECT_THROW(static_cast<void>(BundleDescription::parse("[")), engine::Error);
+}
+
+TEST(BundleCommandTest, WritesTheBundleOfADescriptionFile)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vesk-bundle-cmd-" + std::to_string(::getpid()));
+    std::string description =
+        (std::filesystem::path(VESK_FIXTURES) / "timeline" / "loading-description.json").string();
+    std::string out = folder.string();
+    std::string name = "bundle";
+    std::vector<char*> args{name.data(), description.data(), out.data()};
+    std::ostringstream errors;
+    EXPECT_EQ(runBundleCommand(args, errors), 0) << errors.str();
+    EXPECT_TRUE(std::filesystem::exists(folder / "loading.tlb"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "loading@2x.png"));
+
+    std::string junk = (std::filesystem::path(VESK_FIXTURES) / "timeline" / "bad" / "not-json.json").string();
+    args[1] = junk.data();
+    EXPECT_EQ(runBundleCommand(args, errors), 1);
+    EXPECT_EQ(runBundleCommand(std::span(args).first(2), errors), 2);
+    std::string other = "json2amf";
+    args[0] = other.data();
+    EXPECT_EQ(runBundleCommand(args, errors), std::nullopt);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
