@@ -10,11 +10,11 @@
 namespace vesk::native::ws {
 namespace {
 
-void putInt32(Bytes& out, std::int32_t value)
+void putInt32(std::uint8_t* out, std::int32_t value)
 {
     const auto u = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>(u >> shift));
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<std::uint8_t>(u >> (8 * i));
     }
 }
 
@@ -27,9 +27,14 @@ std::int32_t getInt32(std::span<const std::uint8_t> bytes)
     return static_cast<std::int32_t>(u);
 }
 
-Bytes header(char kind)
+// A message of the given payload size with its three header bytes set; the payload follows at 3.
+Bytes message(char kind, std::size_t payload)
 {
-    return Bytes{'V', static_cast<std::uint8_t>(kind), WIRE_VERSION};
+    Bytes out(3 + payload);
+    out[0] = 'V';
+    out[1] = static_cast<std::uint8_t>(kind);
+    out[2] = WIRE_VERSION;
+    return out;
 }
 
 bool hasHeader(std::span<const std::uint8_t> bytes, char kind, std::size_t minSize)
@@ -50,11 +55,10 @@ std::array<std::uint8_t, N> take(std::span<const std::uint8_t> bytes, std::size_
 
 Bytes encodeFrame(std::int32_t seq, std::int32_t no, std::span<const std::uint8_t> body)
 {
-    Bytes out;
-    out.reserve(ENVELOPE_SIZE + body.size());
-    putInt32(out, seq);
-    putInt32(out, no);
-    out.insert(out.end(), body.begin(), body.end());
+    Bytes out(ENVELOPE_SIZE + body.size());
+    putInt32(out.data(), seq);
+    putInt32(out.data() + 4, no);
+    std::copy(body.begin(), body.end(), out.begin() + ENVELOPE_SIZE);
     return out;
 }
 
@@ -69,8 +73,8 @@ std::optional<Frame> decodeFrame(std::span<const std::uint8_t> bytes)
 
 Bytes encodeHello(const Nonce& nonce)
 {
-    auto out = header('H');
-    out.insert(out.end(), nonce.begin(), nonce.end());
+    auto out = message('H', NONCE_SIZE);
+    std::copy(nonce.begin(), nonce.end(), out.begin() + 3);
     return out;
 }
 
@@ -84,9 +88,9 @@ std::optional<Nonce> decodeHello(std::span<const std::uint8_t> bytes)
 
 Bytes encodeAnswer(const Answer& answer)
 {
-    auto out = header('A');
-    out.insert(out.end(), answer.uiid.begin(), answer.uiid.end());
-    out.insert(out.end(), answer.mac.begin(), answer.mac.end());
+    auto out = message('A', UIID_SIZE + MAC_SIZE);
+    std::copy(answer.uiid.begin(), answer.uiid.end(), out.begin() + 3);
+    std::copy(answer.mac.begin(), answer.mac.end(), out.begin() + 3 + UIID_SIZE);
     return out;
 }
 
@@ -101,8 +105,9 @@ std::optional<Answer> decodeAnswer(std::span<const std::uint8_t> bytes)
 
 Mac handshakeMac(std::span<const std::uint8_t> key, const Nonce& nonce, const Uiid& uiid)
 {
-    Bytes input(nonce.begin(), nonce.end());
-    input.insert(input.end(), uiid.begin(), uiid.end());
+    std::array<std::uint8_t, NONCE_SIZE + UIID_SIZE> input{};
+    std::copy(nonce.begin(), nonce.end(), input.begin());
+    std::copy(uiid.begin(), uiid.end(), input.begin() + NONCE_SIZE);
     Mac mac{};
     unsigned int length = 0;
     static const std::uint8_t emptyKey = 0;
@@ -121,9 +126,9 @@ bool macEquals(const Mac& a, const Mac& b)
 
 Bytes encodeResult(const Result& result)
 {
-    auto out = header('R');
-    out.push_back(result.accepted ? 1 : 0);
-    out.insert(out.end(), result.playerId.begin(), result.playerId.end());
+    auto out = message('R', 1 + result.playerId.size());
+    out[3] = result.accepted ? 1 : 0;
+    std::copy(result.playerId.begin(), result.playerId.end(), out.begin() + 4);
     return out;
 }
 
