@@ -5,7 +5,7 @@
 #include "native/nativeutil/IAsyncLoaderContext.hpp"
 #include "native/nativeutil/IResunpackContext.hpp"
 #include "native/nativeutil/ISyncFuncContext.hpp"
-#include "native/nativeutil/IWsContext.hpp"
+#include "native/nativeutil/ws/IWsContext.hpp"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ public:
     [[nodiscard]] virtual std::unique_ptr<ISyncFuncContext> openSyncFunc() = 0;
     [[nodiscard]] virtual std::unique_ptr<IAsyncLoaderContext> openAsyncLoader() = 0;
     // Null while the context has no implementation.
-    [[nodiscard]] virtual std::unique_ptr<IWsContext> openWs() = 0;
+    [[nodiscard]] virtual std::unique_ptr<ws::IWsContext> openWs() = 0;
     [[nodiscard]] virtual std::unique_ptr<IResunpackContext> openResunpack() = 0;
 };
 

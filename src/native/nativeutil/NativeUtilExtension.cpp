@@ -5,8 +5,8 @@
 
 namespace vesk::native {
 
-NativeUtilExtension::NativeUtilExtension(StatusQueue& reports, HttpSettings http)
-    : reports_(reports), http_(std::move(http))
+NativeUtilExtension::NativeUtilExtension(StatusQueue& reports, HttpSettings http, ws::BeastWsOptions ws)
+    : reports_(reports), http_(std::move(http)), ws_(ws)
 {
 }
 
@@ -18,6 +18,11 @@ std::unique_ptr<ISyncFuncContext> NativeUtilExtension::openSyncFunc()
 std::unique_ptr<IAsyncLoaderContext> NativeUtilExtension::openAsyncLoader()
 {
     return std::make_unique<AsyncLoaderContext>(reports_, documents_, http_);
+}
+
+std::unique_ptr<ws::IWsContext> NativeUtilExtension::openWs()
+{
+    return std::make_unique<ws::BeastWsContext>(reports_, ws_);
 }
 
 } // namespace vesk::native

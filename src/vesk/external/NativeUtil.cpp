@@ -6,6 +6,7 @@
 #include "engine/app/ArgumentError.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -52,7 +53,9 @@ NativeUtil::NativeUtil(native::INativeUtilExtension& extension, StatusDrain& dra
 NativeUtil::~NativeUtil()
 {
     drain_.setRoute(native::IAsyncLoaderContext::kContextName, {});
+    drain_.setRoute(native::ws::CONTEXT_NAME, {});
     asyncLoader_.reset();
+    ws_.reset();
     instance_ = nullptr;
 }
 
@@ -174,6 +177,56 @@ void NativeUtil::setDocumentPath(const std::string& path)
 int NativeUtil::lz4uncompressSync(native::Bytes& data, std::size_t position, std::uint32_t max)
 {
     return syncFunc_->lz4uncompressSync(data, position, max);
+}
+
+int NativeUtil::wsInit(std::span<const std::uint8_t> uiid, const std::string& host, unsigned port,
+                       const std::string& path, std::span<const std::uint8_t> pkey, WsCallback callback)
+{
+    if (wsCallback_) {
+        return WS_ALREADY_INITIALIZED;
+    }
+    if (uiid.size() != native::ws::UIID_SIZE) {
+        throw engine::ArgumentError("Invalid UIID");
+    }
+    if (!ws_ || port > 0xFFFF) {
+        return -1;
+    }
+    native::ws::Uiid bytes{};
+    std::copy(uiid.begin(), uiid.end(), bytes.begin());
+    const native::ws::WsTarget target{host, static_cast<std::uint16_t>(port), path};
+    const int result = ws_->wsInit(bytes, target, pkey);
+    if (result == 0) {
+        wsCallback_ = std::move(callback);
+        drain_.setRoute(native::ws::CONTEXT_NAME, [this](const std::string& code, const std::string& level) {
+            onWsReport(code, level);
+        });
+    }
+    return result;
+}
+
+int NativeUtil::wsSend(const WsEvent& event)
+{
+    if (!ws_) {
+        return -1;
+    }
+    return ws_->wsSend(event.seq(), event.no(), event.data());
+}
+
+int NativeUtil::wsReconnect()
+{
+    return ws_ ? ws_->wsReconnect() : -1;
+}
+
+void NativeUtil::onWsReport(const std::string& code, const std::string& level)
+{
+    if (code != "RECEIVE") {
+        wsCallback_(code, level, nullptr);
+        return;
+    }
+    auto event = WsEvent::inst();
+    const auto number = parseInt(level);
+    const int result = number ? ws_->wsRecv(*number, event->frame()) : -1;
+    wsCallback_(code, std::to_string(result), std::move(event));
 }
 
 std::uint32_t NativeUtil::xxhash32Sync(std::span<const std::uint8_t> data, std::size_t position)

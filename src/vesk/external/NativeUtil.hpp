@@ -3,17 +3,20 @@
 // "ws", "resunpack", in that order), starts loads and completes them from the loader's status
 // reports. A load refused as busy waits in a first-in first-out queue here; each completion
 // starts at most one waiting load before its own COMPLETE is dispatched.
-// The WebSocket and unpacker contexts are opened here as well; their operations and report
-// routes come with the command channel and the boot sequence.
+// The WebSocket's reports go to the callback of the first successful wsInit, a RECEIVE with the
+// fetched message in a pooled WsEvent. The unpacker context is opened here as well; its operations
+// come with the boot sequence.
 
 #include "vesk/external/AsyncLoader.hpp"
 #include "vesk/external/LogSink.hpp"
 #include "vesk/external/StatusDrain.hpp"
+#include "vesk/external/WsEvent.hpp"
 
 #include "native/nativeutil/INativeUtilExtension.hpp"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +26,12 @@ namespace vesk::external {
 
 class NativeUtil {
 public:
+    // Takes every "ws" report; for "RECEIVE" the level is the fetch result and the event, which the
+    // callback then owns, holds the message; for every other report the event is null.
+    using WsCallback =
+        std::function<void(const std::string& code, const std::string& level, WsEvent::Ptr event)>;
+    static constexpr int WS_ALREADY_INITIALIZED = 10000;
+
     // Makes the one bridge; a second while one exists fails with "multiple instanciation".
     NativeUtil(native::INativeUtilExtension& extension, StatusDrain& drain, LogSink log = stderrLogSink());
     NativeUtil(const NativeUtil&) = delete;
@@ -45,6 +54,18 @@ public:
     // xxHash32 of the bytes from position to the end.
     [[nodiscard]] std::uint32_t xxhash32Sync(std::span<const std::uint8_t> data, std::size_t position);
 
+    // WS_ALREADY_INITIALIZED while a callback is installed (nothing is called); ArgumentError
+    // "Invalid UIID" unless uiid has 16 bytes; otherwise the native answer. Only on 0 is the
+    // callback installed and are the context's reports routed to it.
+    [[nodiscard]] int wsInit(std::span<const std::uint8_t> uiid, const std::string& host, unsigned port,
+                             const std::string& path, std::span<const std::uint8_t> pkey,
+                             WsCallback callback);
+    // 0 queued, 3 failed for good, another positive value "later", negative failed. The record is
+    // read during the call only.
+    [[nodiscard]] int wsSend(const WsEvent& event);
+    // 0 when the connection is kept or being made again.
+    [[nodiscard]] int wsReconnect();
+
     [[nodiscard]] std::size_t runningLoads() const { return requests_.size(); }
     [[nodiscard]] std::size_t waitingLoads() const { return waiting_.size(); }
 
@@ -58,6 +79,7 @@ private:
     };
 
     void onLoaderReport(const std::string& code, const std::string& level);
+    void onWsReport(const std::string& code, const std::string& level);
     void serveWaiting();
     static void dispatchIoError(const Request& request, int id);
     [[nodiscard]] static AsyncLoaderEventData completionData(const Request& request, int errorNumber,
@@ -69,7 +91,8 @@ private:
     LogSink log_;
     std::unique_ptr<native::ISyncFuncContext> syncFunc_;
     std::unique_ptr<native::IAsyncLoaderContext> asyncLoader_;
-    std::unique_ptr<native::IWsContext> ws_;
+    std::unique_ptr<native::ws::IWsContext> ws_;
+    WsCallback wsCallback_;
     std::unique_ptr<native::IResunpackContext> resunpack_;
     std::unordered_map<int, Request> requests_;
     std::deque<Request> waiting_;

@@ -1,1 +1,1 @@
-vesk_sources(vesk_client StatusDrain.cpp AsyncLoaderEvent.cpp AsyncLoader.cpp NativeUtil.cpp)
+vesk_sources(vesk_client StatusDrain.cpp AsyncLoaderEvent.cpp AsyncLoader.cpp NativeUtil.cpp WsEvent.cpp)

@@ -2,6 +2,8 @@
 // A scripted native utility extension: the loader answers loads as the test says, records every
 // call, and completes loads when the test asks, reporting into the given queue.
 
+#include "vesk/external/FakeWsContext.hpp"
+
 #include "native/common/StatusQueue.hpp"
 #include "native/nativeutil/INativeUtilExtension.hpp"
 
@@ -97,10 +99,12 @@ public:
         loader = context.get();
         return context;
     }
-    std::unique_ptr<native::IWsContext> openWs() override
+    std::unique_ptr<native::ws::IWsContext> openWs() override
     {
         opened.emplace_back("ws");
-        return nullptr;
+        auto context = std::make_unique<FakeWsContext>(reports_);
+        ws = context.get();
+        return context;
     }
     std::unique_ptr<native::IResunpackContext> openResunpack() override
     {
@@ -111,6 +115,7 @@ public:
     std::vector<std::string> opened;
     FakeSyncFuncContext* syncFunc = nullptr;
     FakeAsyncLoaderContext* loader = nullptr;
+    FakeWsContext* ws = nullptr;
 
 private:
     native::StatusQueue& reports_;

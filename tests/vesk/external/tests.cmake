@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests NativeUtilTest.cpp NativeUtilLoadTest.cpp)
+vesk_test_sources(vesk_tests NativeUtilTest.cpp NativeUtilLoadTest.cpp NativeUtilWsTest.cpp)

@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests ConfigBodyTest.cpp)
+vesk_test_sources(vesk_tests ConfigBodyTest.cpp WsClientTest.cpp CommandResponseBundleTest.cpp ClientConfigTest.cpp)
