@@ -5,7 +5,7 @@
 #include "native/nativeutil/IAsyncLoaderContext.hpp"
 #include "native/nativeutil/IResunpackContext.hpp"
 #include "native/nativeutil/ISyncFuncContext.hpp"
-#include "native/nativeutil/ws/IWsContext.hpp"
+#include "native/nativeutil/IWsContext.hpp"
 
 #include <memory>
 
