@@ -164,6 +164,56 @@ TEST_F(MovieClipTest, AMissingAtlasOrFileFailsTheConversion)
     EXPECT_THROW(converter.convert(dir / "none.tlb"), Error);
 }
 
+// A source whose pixels arrive later, as a natively decoded atlas does.
+class LateSource : public TextureSource {
+public:
+    LateSource(Renderer& renderer, const AtlasConfig& atlas)
+        : TextureSource(atlas.image, Point{float(atlas.width), float(atlas.height)}), renderer_(&renderer)
+    {
+    }
+    [[nodiscard]] std::string sourceType() const override { return "sourceTypeLate"; }
+    [[nodiscard]] std::shared_ptr<Texture> texture() override
+    {
+        ++requests;
+        if (!madeTexture()) {
+            setMadeTexture(Texture::fromColor(*renderer_, static_cast<int>(textureSize().x),
+                                              static_cast<int>(textureSize().y), 0, float(textureScale())));
+        }
+        return madeTexture();
+    }
+    void arrive() { complete(); }
+    int requests = 0;
+
+private:
+    Renderer* renderer_;
+};
+
+TEST_F(MovieClipTest, CompletesOnlyWhenTheAskedSourcesAreReady)
+{
+    std::vector<std::shared_ptr<LateSource>> made;
+    BundleConverter converter([&](const std::filesystem::path& png, const AtlasConfig& atlas) {
+        EXPECT_EQ(png, dir / "mini.png");
+        made.push_back(std::make_shared<LateSource>(*gl.renderer, atlas));
+        return made.back();
+    });
+    int completions = 0;
+    auto handle = converter.addEventListener(BundleConverter::COMPLETE, [&](Event&) { ++completions; });
+    converter.convert(dir / "mini.tlb");
+    ASSERT_EQ(made.size(), 1U);
+    EXPECT_EQ(made[0]->requests, 1);
+    EXPECT_EQ(made[0]->textureScale(), 1); // set to the atlas's content scale factor before the request
+    converter.advanceTime(0.1);
+    converter.advanceTime(0.1);
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(converter.isFinished());
+    made[0]->arrive();
+    EXPECT_TRUE(made[0]->ready());
+    converter.advanceTime(0.1);
+    EXPECT_EQ(completions, 1);
+    ASSERT_NE(converter.bundle(), nullptr);
+    EXPECT_EQ(converter.bundle()->sources()[0]->sourceType(), "sourceTypeLate");
+}
+
 TEST_F(MovieClipTest, ParsesOffTheMainThreadWhenAsked)
 {
     BundleConverter converter(BundleConverter::defaultLookup(*gl.renderer));
