@@ -14,6 +14,7 @@ namespace vesk::engine {
 
 class DisplayObjectContainer;
 class FragmentFilter;
+class Quad;
 class Renderer;
 class Stage;
 
@@ -104,8 +105,9 @@ public:
 
     // Draws the object's content; the renderer has already applied its transform and alpha.
     virtual void render(Renderer& renderer) = 0;
-    // True for single meshes, which a colour matrix can be applied to without an offscreen pass.
-    [[nodiscard]] virtual bool isMesh() const { return false; }
+    // The object as a single four-vertex mesh, or null. Meshes are batched directly, and a colour
+    // matrix applies to them without an offscreen pass.
+    [[nodiscard]] virtual const Quad* asQuad() const { return nullptr; }
 
     // Releases the object's resources and listeners; further rendering draws nothing.
     virtual void dispose();

@@ -42,8 +42,9 @@ public:
     }
 
     [[nodiscard]] Rectangle localBounds() const override;
-    void render(Renderer& renderer) override;
-    [[nodiscard]] bool isMesh() const override { return true; }
+    // Final: the renderer batches quads without calling it (see asQuad).
+    void render(Renderer& renderer) final;
+    [[nodiscard]] const Quad* asQuad() const final { return this; }
 
 protected:
     // Sets the four corners of the rectangle (x, y, x + w, y + h) and resets the texture mapping.

@@ -88,6 +88,9 @@ private:
 
     void renderFiltered(DisplayObject& object);
     void renderContent(DisplayObject& object, State& state);
+    void appendQuad(const std::array<Vertex, 4>& local, const Texture* texture, const Matrix& matrix,
+                    float alpha);
+    void beginBatch(unsigned texture, bool straight, const Effect* effect);
     void appendQuads(std::span<const Vertex> local, unsigned texture, bool straight, const Effect* effect);
     void pushTarget(const Target& target);
     void popTarget();

@@ -6,6 +6,7 @@
 #include "engine/display/DisplayObject.hpp"
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/GlowFilter.hpp"
+#include "engine/display/Quad.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/display/Texture.hpp"
 #include "engine/display/gl/GlCheck.hpp"
@@ -377,6 +378,15 @@ void Renderer::renderObject(DisplayObject& child)
     if (!child.visible() || child.alpha() <= 0 || child.disposed()) {
         return;
     }
+    if (!child.filter() && child.blendMode() == BlendMode::Auto) {
+        if (const Quad* quad = child.asQuad()) {
+            // Plain meshes go straight into the batch.
+            const State& top = states_.back();
+            appendQuad(quad->vertices(), quad->texture(), top.matrix * child.transformationMatrix(),
+                       top.alpha * child.alpha());
+            return;
+        }
+    }
     // The top state is changed in place and put back, which is cheaper than a push.
     State& s = states_.back();
     const Matrix matrix = s.matrix;
@@ -411,7 +421,7 @@ void Renderer::renderContent(DisplayObject& object, State& s)
         return;
     }
     const auto* colorMatrix = dynamic_cast<const ColorMatrixFilter*>(filter);
-    if (colorMatrix && object.isMesh()) {
+    if (colorMatrix && object.asQuad()) {
         s.colorMatrix = colorMatrix;
         object.render(*this);
     } else {
@@ -421,24 +431,46 @@ void Renderer::renderContent(DisplayObject& object, State& s)
 
 void Renderer::drawQuad(const std::array<Vertex, 4>& local, const Texture* texture)
 {
+    const State& s = states_.back();
+    if (s.colorMatrix) {
+        drawQuads(local, texture);
+    } else {
+        appendQuad(local, texture, s.matrix, s.alpha);
+    }
+}
+
+void Renderer::appendQuad(const std::array<Vertex, 4>& local, const Texture* texture, const Matrix& m,
+                          float alpha)
+{
     Impl& impl = *impl_;
     const State& s = states_.back();
     const GLuint name = texture ? texture->root().glName() : impl.white;
-    // The common case inline: no effect, same batch, room left.
-    if (s.colorMatrix || impl.vertexCount == 0 || impl.vertexCount + 4 > MAX_QUADS * 4 ||
-        name != impl.batchTexture || s.blend != impl.batchBlend || s.clipId != impl.batchClipId ||
-        impl.batchEffect) {
-        drawQuads(local, texture);
-        return;
+    if (impl.vertexCount == 0 || impl.vertexCount + 4 > MAX_QUADS * 4 || name != impl.batchTexture ||
+        s.blend != impl.batchBlend || s.clipId != impl.batchClipId || impl.batchEffect) {
+        flush();
+        beginBatch(name, texture && !texture->root().premultiplied(), nullptr);
     }
-    const Matrix& m = s.matrix;
     Vertex* out = impl.vertices.get() + impl.vertexCount;
     for (std::size_t i = 0; i < 4; ++i) {
         const Vertex& in = local[i];
         out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v,
-                  s.alpha < 1 ? scaleColor(in.color, s.alpha) : in.color};
+                  alpha < 1 ? scaleColor(in.color, alpha) : in.color};
     }
     impl.vertexCount += 4;
+}
+
+void Renderer::beginBatch(unsigned texture, bool straight, const Effect* effect)
+{
+    Impl& impl = *impl_;
+    const State& s = states_.back();
+    impl.batchTexture = texture;
+    impl.batchStraight = straight;
+    impl.batchBlend = s.blend;
+    impl.batchEffect = effect ? std::optional<Effect>(*effect) : std::nullopt;
+    impl.batchClipId = s.clipId;
+    if (s.clipId != 0) {
+        impl.batchClip = clips_[static_cast<std::size_t>(s.clipDepth)];
+    }
 }
 
 void Renderer::drawQuads(std::span<const Vertex> local, const Texture* texture)
@@ -466,14 +498,7 @@ void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, bool
         flush();
     }
     if (impl.vertexCount == 0) {
-        impl.batchTexture = texture;
-        impl.batchStraight = straight;
-        impl.batchBlend = s.blend;
-        impl.batchEffect = effect ? std::optional<Effect>(*effect) : std::nullopt;
-        impl.batchClipId = s.clipId;
-        if (s.clipId != 0) {
-            impl.batchClip = clips_[static_cast<std::size_t>(s.clipDepth)];
-        }
+        beginBatch(texture, straight, effect);
     }
     const Matrix m = s.matrix;
     const float alpha = s.alpha;
