@@ -6,3 +6,5 @@ add_test(NAME vesk_headless_screenshot
          COMMAND vesk --headless --frames 2 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/vesk_smoke.png
                  --data-dir ${CMAKE_CURRENT_BINARY_DIR}/vesk_smoke_data)
 set_tests_properties(vesk_headless_screenshot PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+vesk_fuzz(texture_atlas TextureAtlasFuzz.cpp fuzz/texture_atlas vesk_engine)
+set_tests_properties(fuzz_texture_atlas PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
