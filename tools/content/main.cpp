@@ -1,6 +1,7 @@
 // vesk-content: builds the packaged files and the sample resource packs from content/.
 
 #include "content/amfjson/AmfJsonCommand.hpp"
+#include "content/config/ConfigCommand.hpp"
 #include "content/timeline/BundleCommand.hpp"
 
 #include <cstdio>
@@ -14,6 +15,10 @@ int main(int argc, char** argv)
     }
     if (const auto code =
             vesk::content::runBundleCommand({argv + 1, static_cast<std::size_t>(argc - 1)}, std::cerr)) {
+        return *code;
+    }
+    if (const auto code = vesk::content::runConfigCommand({argv + 1, static_cast<std::size_t>(argc - 1)},
+                                                          std::cout, std::cerr)) {
         return *code;
     }
     std::puts("vesk-content");
