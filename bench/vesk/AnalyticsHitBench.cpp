@@ -1,12 +1,10 @@
 // The frame loop's cost of sending analytics hits through the HTTP client, against building and
-// percent-encoding the same form bodies alone, measured per frame on the frame loop's thread. Targets: at most 1.2 for one hit and for a burst
-// of 100 hits in one frame.
+// percent-encoding the same form bodies alone, measured per frame on the frame loop's thread. Targets: at
+// most 1.2 for one hit and for a burst of 100 hits in one frame.
 
 #include "vesk/metrics/HitForm.hpp"
 #include "vesk/metrics/HttpHitSender.hpp"
 #include "vesk/metrics/Tracker.hpp"
-
-#include "engine/app/HttpClient.hpp"
 
 #include "ui/RatioReporter.hpp"
 
@@ -16,7 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <memory>
 
 namespace {
@@ -54,57 +54,70 @@ std::string formBody()
     return form.encode();
 }
 
-// Time of one frame's part on the calling thread only.
-template <typename Work>
-void timeFrame(benchmark::State& state, Work&& work)
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return std::chrono::duration<double>(d).count();
 }
 
+// Between two frames the frame loop waits for the next one; the threads behind it work then.
+void waitForNextFrame()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Each iteration is one frame that builds its hits' bodies; only that is timed.
 void buildAndEncode(benchmark::State& state)
 {
     const int hits = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        timeFrame(state, [&] {
-            for (int i = 0; i < hits; ++i) {
-                benchmark::DoNotOptimize(formBody());
-            }
-        });
+        const auto start = Clock::now();
+        for (int i = 0; i < hits; ++i) {
+            benchmark::DoNotOptimize(formBody());
+        }
+        state.SetIterationTime(seconds(Clock::now() - start));
+        waitForNextFrame();
     }
 }
 
-// Each iteration is one frame that sends its hits; between frames the relay and the HTTP
-// worker get through them, as they do while the frame loop waits for the next frame.
+// Each iteration is one frame that sends its hits: the frame loop's whole share, since the relay
+// and the HTTP worker do the rest, between frames.
 void sendThroughHttpClient(benchmark::State& state)
 {
     const int hits = static_cast<int>(state.range(0));
-    vesk::engine::HttpClient client;
-    auto sender = std::make_shared<vesk::metrics::HttpHitSender>(client, [](const std::string&) {});
+    std::atomic<int> failed{0};
+    auto sender = std::make_shared<vesk::metrics::HttpHitSender>([&](const std::string&) { ++failed; });
     Tracker::reset();
-    Tracker::setServices({{"Other", "1.0.0"}, sender, nullptr,
+    Tracker::setServices({{"Other", "1.0.0"},
+                          sender,
+                          nullptr,
                           "http://127.0.0.1:" + std::to_string(closedPort()) + "/collect"});
     Tracker::setTrackingId("UA-12345678-1");
     (void)Tracker::clientId();
+    int sent = 0;
     for (auto _ : state) {
-        timeFrame(state, [&] {
-            for (int i = 0; i < hits; ++i) {
-                Tracker::sendScreenView(kScreen);
-            }
-        });
-        sender->flush();
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(hits)) {
-            client.waitForCompletion(std::chrono::milliseconds(100));
-            done += client.dispatchCompletions();
+        const auto start = Clock::now();
+        for (int i = 0; i < hits; ++i) {
+            Tracker::sendScreenView(kScreen);
         }
+        state.SetIterationTime(seconds(Clock::now() - start));
+        sent += hits;
+        waitForNextFrame();
+    }
+    // Every request fails at the closed port; all of them went through.
+    while (failed.load() < sent) {
+        sender->flush();
+        waitForNextFrame();
     }
     Tracker::reset();
 }
 
-BENCHMARK(buildAndEncode)->Arg(1)->Arg(100)->Iterations(3000)->UseManualTime();
-BENCHMARK(sendThroughHttpClient)->Arg(1)->Arg(100)->Iterations(3000)->UseManualTime();
+// Fixed counts: every hit becomes a real request, which the HTTP worker must get through.
+BENCHMARK(buildAndEncode)->Arg(1)->Iterations(3000)->UseManualTime();
+BENCHMARK(buildAndEncode)->Arg(100)->Iterations(300)->UseManualTime();
+BENCHMARK(sendThroughHttpClient)->Arg(1)->Iterations(3000)->UseManualTime();
+BENCHMARK(sendThroughHttpClient)->Arg(100)->Iterations(300)->UseManualTime();
 
 } // namespace
 
@@ -115,13 +128,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("machine: %s\n", vesk::bench::machineName().c_str());
-    for (const char* arg : {"1", "100"}) {
-        const std::string suffix = std::string("/") + arg + "/iterations:3000/manual_time";
+    const std::pair<const char*, const char*> runs[] = {{"1", "3000"}, {"100", "300"}};
+    for (const auto& [arg, iterations] : runs) {
+        const std::string suffix = std::string("/") + arg + "/iterations:" + iterations + "/manual_time";
         const double base = reporter.time("buildAndEncode" + suffix);
         const double sent = reporter.time("sendThroughHttpClient" + suffix);
         if (base > 0) {
-            std::printf("ratio sendThroughHttpClient/%s / buildAndEncode/%s = %.2f (target at most 1.20)\n", arg,
-                        arg, sent / base);
+            std::printf("ratio sendThroughHttpClient/%s / buildAndEncode/%s = %.2f (target at most 1.20)\n",
+                        arg, arg, sent / base);
         }
     }
     return 0;

@@ -8,8 +8,9 @@
 
 namespace vesk::metrics {
 
-HttpHitSender::HttpHitSender(engine::HttpClient& client, Log log, std::chrono::milliseconds relayInterval)
-    : client_(client), log_(std::move(log)), interval_(relayInterval), thread_([this] { relay(); })
+HttpHitSender::HttpHitSender(Log log, std::chrono::milliseconds relayInterval)
+    : log_(std::move(log)), interval_(relayInterval), client_(std::make_unique<engine::HttpClient>()),
+      thread_([this] { relay(); })
 {
 }
 
@@ -19,7 +20,7 @@ HttpHitSender::~HttpHitSender()
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    stop_.notify_all();
+    wake_.notify_all();
     thread_.join();
 }
 
@@ -59,7 +60,7 @@ void HttpHitSender::flush()
         const std::lock_guard lock(mutex_);
         flushing_ = true;
     }
-    stop_.notify_all();
+    wake_.notify_all();
 }
 
 void HttpHitSender::relay()
@@ -69,12 +70,13 @@ void HttpHitSender::relay()
         bool stopping = false;
         {
             std::unique_lock lock(mutex_);
-            stop_.wait_for(lock, interval_, [this] { return stopping_ || flushing_; });
+            wake_.wait_for(lock, interval_, [this] { return stopping_ || flushing_; });
             flushing_ = false;
             batch.swap(queue_);
             stopping = stopping_;
         }
         sendAll(batch);
+        client_->dispatchCompletions();
         if (stopping) {
             return;
         }
@@ -93,7 +95,7 @@ void HttpHitSender::sendAll(std::string& queue)
         at += 1;
         request.userAgent = takeText(queue, at);
         // The answer is not read; the completion only reports a request that failed.
-        client_.send(std::move(request), [log = log_](const engine::HttpResponse& response) {
+        client_->send(std::move(request), [log = log_](const engine::HttpResponse& response) {
             if (response.answered()) {
                 return;
             }

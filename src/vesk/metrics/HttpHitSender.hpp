@@ -1,14 +1,16 @@
 #pragma once
-// Sends analytics hits through the engine's HTTP client without costing the frame loop more
-// than a copy into a queue: a relay thread of its own hands the queued hits to the client many
-// times a second, so the frame loop never makes the client's wake-up call nor allocates per hit. A request that fails or cannot
-// start is logged as "network error: " and the reason, when the client dispatches its completions.
+// Sends analytics hits fire-and-forget through an engine HTTP client of its own, without costing
+// the frame loop more than a copy into a queue: a relay thread hands the queued hits to the
+// client many times a second and takes their completions, so the frame loop neither wakes the
+// client's thread, nor allocates per hit, nor dispatches completions. A request that fails or
+// cannot start is logged as "network error: " and the reason.
 
 #include "vesk/metrics/IHitSender.hpp"
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,15 +23,15 @@ namespace vesk::metrics {
 
 class HttpHitSender : public IHitSender {
 public:
-    // Receives the debug log lines; standard error when empty.
+    // Receives the debug log lines, on the relay thread; standard error when empty.
     using Log = std::function<void(const std::string&)>;
 
-    // The client must outlive the sender. Queued hits go out at least every `relayInterval`.
-    explicit HttpHitSender(engine::HttpClient& client, Log log = {},
+    // Queued hits go out at least every `relayInterval`.
+    explicit HttpHitSender(Log log = {},
                            std::chrono::milliseconds relayInterval = std::chrono::milliseconds(10));
     HttpHitSender(const HttpHitSender&) = delete;
     HttpHitSender& operator=(const HttpHitSender&) = delete;
-    // Hands what is still queued to the client, then stops the relay.
+    // Hands what is still queued to the client and stops; requests still running are abandoned.
     ~HttpHitSender() override;
 
     void post(std::string url, std::string body, std::optional<std::string> userAgent) override;
@@ -41,11 +43,11 @@ private:
     // Sends every hit of a queue buffer and empties it.
     void sendAll(std::string& queue);
 
-    engine::HttpClient& client_;
     Log log_;
     std::chrono::milliseconds interval_;
+    std::unique_ptr<engine::HttpClient> client_;
     std::mutex mutex_;
-    std::condition_variable stop_;
+    std::condition_variable wake_;
     // Hits as length-prefixed texts (url, body, agent flag and agent), one buffer for each side
     // that the two threads swap, so their memory is reused rather than freed across threads.
     std::string queue_;

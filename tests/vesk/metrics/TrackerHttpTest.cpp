@@ -2,15 +2,15 @@
 #include "vesk/metrics/SharedObjectClientIdStore.hpp"
 #include "vesk/metrics/Tracker.hpp"
 
-#include "engine/app/HttpClient.hpp"
-
 #include "support/LoopbackHttpListener.hpp"
 #include "support/RecordingHitSender.hpp"
 #include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 namespace vesk::metrics {
 namespace {
@@ -23,9 +23,8 @@ protected:
 TEST_F(TrackerHttpTest, AHitTravelsThroughLibcurlToALoopbackListener)
 {
     testing::LoopbackHttpListener listener;
-    engine::HttpClient client;
     Tracker::setServices({{"iOS", "2.0.1", "iPhone 7", "10.3.1"},
-                          std::make_shared<HttpHitSender>(client),
+                          std::make_shared<HttpHitSender>(),
                           nullptr,
                           listener.url("/collect")});
     Tracker::setTrackingId("UA-9-9");
@@ -48,18 +47,24 @@ TEST_F(TrackerHttpTest, AHitTravelsThroughLibcurlToALoopbackListener)
     EXPECT_EQ(params[4], (std::pair<std::string, std::string>{"av", "iOS 2.0.1"}));
     EXPECT_EQ(params[6], (std::pair<std::string, std::string>{"cd", "ホーム & more"}));
     EXPECT_EQ(params[7], (std::pair<std::string, std::string>{"t", "screenview"}));
-    client.waitForCompletion(std::chrono::seconds(20));
-    client.dispatchCompletions();
 }
 
 TEST_F(TrackerHttpTest, ARequestThatCannotStartIsLogged)
 {
-    engine::HttpClient client;
+    std::mutex mutex;
+    std::condition_variable logged;
     std::vector<std::string> log;
-    HttpHitSender sender(client, [&](const std::string& line) { log.push_back(line); });
-    sender.post("ftp://127.0.0.1/collect", "v=1", std::nullopt);
-    ASSERT_TRUE(client.waitForCompletion(std::chrono::seconds(20)));
-    client.dispatchCompletions();
+    {
+        HttpHitSender sender([&](const std::string& line) {
+            const std::lock_guard lock(mutex);
+            log.push_back(line);
+            logged.notify_all();
+        });
+        sender.post("ftp://127.0.0.1/collect", "v=1", std::nullopt);
+        sender.flush();
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(logged.wait_for(lock, std::chrono::seconds(20), [&] { return !log.empty(); }));
+    }
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].starts_with("network error: ")) << log[0];
 }
