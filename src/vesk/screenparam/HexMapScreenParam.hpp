@@ -9,11 +9,14 @@
 
 namespace vesk::data {
 class CmddChainBattleData;
+} // namespace vesk::data
+
+namespace vesk::model {
 class QuestScore;
 class AssistInfo;
 class ChainBattleParam;
 class ChainBattleScore;
-} // namespace vesk::data
+} // namespace vesk::model
 
 namespace vesk::screenparam {
 
@@ -23,15 +26,16 @@ public:
     static constexpr int PHASE_BATTLE = 1; // board to battle and back
     static constexpr int PHASE_RESULT = 2; // board to the won result
 
-    // `hp` becomes the party's maximum hit points at phase 0 and 0 otherwise; no battle resources.
+    // `hp` becomes the party's maximum hit points at phase 0 (0 without a party) and 0 otherwise;
+    // no battle resources.
     HexMapScreenParam(int phase, std::string processId, std::uint32_t areaId, std::string xmlName,
                       std::string bgImgName, int pageNum, int hexQ, int hexR,
                       std::shared_ptr<data::CmddChainBattleData> battleData,
-                      std::shared_ptr<data::QuestScore> score,
-                      std::shared_ptr<data::ChainBattleScore> battleScore,
-                      std::shared_ptr<data::AssistInfo> assist);
+                      std::shared_ptr<model::QuestScore> score,
+                      std::shared_ptr<model::ChainBattleScore> battleScore,
+                      std::shared_ptr<model::AssistInfo> assist);
 
-    // Releases the battle resources, when there are any, and clears them.
+    // Disposes the battle resources once, when there are any, and clears them.
     void dispose();
 
     int phase;
@@ -43,11 +47,11 @@ public:
     int pageNum;
     int hexQ;
     int hexR;
-    std::shared_ptr<data::QuestScore> score;
-    std::shared_ptr<data::AssistInfo> assist;
-    std::shared_ptr<data::ChainBattleParam> chainBattleParam;
+    std::shared_ptr<model::QuestScore> score;
+    std::shared_ptr<model::AssistInfo> assist;
+    std::shared_ptr<model::ChainBattleParam> chainBattleParam;
     std::shared_ptr<data::CmddChainBattleData> battleData;
-    std::shared_ptr<data::ChainBattleScore> battleScore;
+    std::shared_ptr<model::ChainBattleScore> battleScore;
 };
 
 } // namespace vesk::screenparam

@@ -1,1 +1,1 @@
-vesk_sources(vesk_client ADVScreenParam.cpp ScreenJumpParam.cpp)
+vesk_sources(vesk_client ADVScreenParam.cpp HexMapScreenParam.cpp ScreenJumpParam.cpp)

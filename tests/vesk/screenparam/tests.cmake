@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests ScreenParamTest.cpp)
+vesk_test_sources(vesk_tests ScreenParamTest.cpp HexMapScreenParamTest.cpp)

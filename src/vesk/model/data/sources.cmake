@@ -1,0 +1,5 @@
+vesk_sources(vesk_client Profile.cpp UserStatus.cpp Setting.cpp LoginData.cpp FormationChar.cpp AssistInfo.cpp)
+vesk_sources(vesk_client ClothesSku.cpp ClothesItem.cpp ClothesItemSet.cpp CharClothes.cpp)
+vesk_sources(vesk_client ItemInfo.cpp SweetsItemInfo.cpp PresentItemInfo.cpp ItemCount.cpp)
+vesk_sources(vesk_client ScenarioSelectorItem.cpp CharSelectorItem.cpp StillItem.cpp)
+vesk_sources(vesk_client ChainBattleParam.cpp ChainBattleScore.cpp)

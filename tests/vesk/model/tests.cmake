@@ -1,0 +1,2 @@
+vesk_test_sources(vesk_tests ClothesTest.cpp PlayerRecordsTest.cpp ItemServiceTest.cpp StillsAndStoriesTest.cpp)
+vesk_test_sources(vesk_tests BattleRecordsTest.cpp)
