@@ -1,5 +1,6 @@
 #include "engine/ui/SdlTextInput.hpp"
 
+#include "engine/display/Stage.hpp"
 #include "engine/ui/TextInput.hpp"
 
 #include <SDL.h>
@@ -8,18 +9,21 @@
 
 namespace vesk::engine {
 
-void SdlTextInput::install()
+void SdlTextInput::install(const Stage& stage)
 {
-    TextInput::setTextEntryHook([](bool active, const Rectangle& area) {
-        if (active) {
-            SDL_Rect rect{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
-                          static_cast<int>(std::lround(area.width)),
-                          static_cast<int>(std::lround(area.height))};
-            SDL_SetTextInputRect(&rect);
-            SDL_StartTextInput();
-        } else {
+    TextInput::setTextEntryHook([&stage](bool active, const Rectangle& area) {
+        if (!active) {
             SDL_StopTextInput();
+            return;
         }
+        const Rectangle& view = stage.viewport();
+        const float scale = stage.stageWidth() > 0 && view.width > 0 ? view.width / stage.stageWidth() : 1;
+        SDL_Rect rect{static_cast<int>(std::lround(view.x + area.x * scale)),
+                      static_cast<int>(std::lround(view.y + area.y * scale)),
+                      static_cast<int>(std::lround(area.width * scale)),
+                      static_cast<int>(std::lround(area.height * scale))};
+        SDL_SetTextInputRect(&rect);
+        SDL_StartTextInput();
     });
 }
 

@@ -3,5 +3,6 @@ vesk_test_sources(engine_tests
   ListTest.cpp
   PopUpManagerTest.cpp
   ScreenNavigatorTest.cpp
+  ScrollTextTest.cpp
   TestScreenTest.cpp
   TextInputTest.cpp)

@@ -1,0 +1,109 @@
+#include "engine/ui/ScrollText.hpp"
+
+#include "UiTestSupport.hpp"
+
+#include "engine/ui/ButtonGroup.hpp"
+#include "engine/ui/SdlTextInput.hpp"
+#include "engine/ui/TextInput.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace vesk::engine {
+namespace {
+
+using namespace testing;
+
+std::string longHtml()
+{
+    std::string html = "<p align=\"center\"><u>利用規約</u></p>";
+    for (int i = 0; i < 60; ++i) {
+        html += "第" + std::to_string(i) + "条 本規約は<a href=\"https://example.org/" + std::to_string(i) +
+                "\">こちら</a>をご覧ください。<a href=\"javascript:x\">script</a><br>";
+    }
+    return html;
+}
+
+TEST(ScrollText, NewTextStartsAtTheTopAndHttpsLinksOpen)
+{
+    auto stage = std::make_shared<Stage>(640, 1136);
+    auto text = std::make_shared<ScrollText>();
+    text->setSize(545, 580);
+    text->setPosition(44, 306);
+    text->setIsHtml(true);
+    TextFormat format;
+    format.size = 22;
+    format.color = 0xFFFFFF;
+    format.kerning = false;
+    text->setTextFormat(format);
+    std::vector<std::string> opened;
+    text->setLinkHandler([&](const std::string& href) { opened.push_back(href); });
+    stage->addChild(text);
+    text->setText(longHtml());
+    text->validate();
+    ASSERT_GT(text->maxVerticalScrollPosition(), 1000);
+    drag(*stage, {300, 800}, {300, 400}, 8);
+    ASSERT_TRUE(advanceUntil(*stage, [&] { return !text->isScrolling(); }));
+    EXPECT_GT(text->verticalScrollPosition(), 300);
+    text->setText(longHtml());
+    EXPECT_EQ(text->verticalScrollPosition(), 0);
+    for (const TextLink& link : text->field().layout().links) {
+        if (link.area.y > 500) {
+            break;
+        }
+        const Point p{44 + link.area.x + 4, 306 + link.area.y + 4};
+        tap(*stage, p);
+    }
+    ASSERT_FALSE(opened.empty());
+    for (const std::string& href : opened) {
+        EXPECT_EQ(href.rfind("https://example.org/", 0), 0U);
+    }
+}
+
+TEST(ButtonGroup, ReportsTheTappedLabel)
+{
+    auto stage = std::make_shared<Stage>(640, 1136);
+    auto group = std::make_shared<ButtonGroup>(std::vector<std::string>{"リタイア", "音量設定", "キャンセル"}, false, 40);
+    stage->addChild(group);
+    group->validate();
+    std::string tapped;
+    auto listener = group->addEventListener(ButtonGroup::TRIGGERED, [&](Event& e) { tapped = *e.dataAs<std::string>(); });
+    const Rectangle second = group->buttons().at(1)->boundsIn(nullptr);
+    EXPECT_NEAR(second.y - group->buttons().at(0)->boundsIn(nullptr).bottom(), 40, 0.5);
+    tap(*stage, {second.x + 5, second.y + 5});
+    EXPECT_EQ(tapped, "音量設定");
+}
+
+TEST(SdlTextInput, FeedsTypedTextCompositionAndKeysToTheFocusedInput)
+{
+    Stage stage(640, 1136);
+    SdlTextInput::install(stage);
+    TextInput input;
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strcpy(event.text.text, "ab");
+    EXPECT_FALSE(SdlTextInput::handleEvent(event)); // nothing has the focus
+    input.setFocus();
+    EXPECT_TRUE(SdlTextInput::handleEvent(event));
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    std::strcpy(edit.edit.text, "に");
+    EXPECT_TRUE(SdlTextInput::handleEvent(edit));
+    EXPECT_EQ(input.composition(), "に");
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    EXPECT_TRUE(SdlTextInput::handleEvent(key)); // the composition takes it
+    EXPECT_EQ(input.text(), "ab");
+    std::strcpy(event.text.text, "日");
+    EXPECT_TRUE(SdlTextInput::handleEvent(event));
+    EXPECT_TRUE(SdlTextInput::handleEvent(key));
+    EXPECT_EQ(input.text(), "ab");
+    input.clearFocus();
+    TextInput::setTextEntryHook({});
+}
+
+} // namespace
+} // namespace vesk::engine
