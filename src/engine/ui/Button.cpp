@@ -3,6 +3,7 @@
 #include "engine/display/Quad.hpp"
 #include "engine/display/TouchEvent.hpp"
 #include "engine/ui/Theme.hpp"
+#include "engine/ui/detail/Skin.hpp"
 
 #include <cmath>
 
@@ -96,11 +97,7 @@ void Button::draw()
     const float textHeight = label_.empty() ? 0 : labelField_->boxHeight() + padding_ * 2;
     saveMeasurements(std::max(skinBounds.width, textWidth), std::max(skinBounds.height, textHeight));
     if (skin) {
-        skin->setScaleX(1);
-        skin->setScaleY(1);
-        const Rectangle natural = skin->bounds();
-        skin->setScaleX(natural.width > 0 ? actualWidth() / natural.width : 1);
-        skin->setScaleY(natural.height > 0 ? actualHeight() / natural.height : 1);
+        detail::resizeSkin(*skin, actualWidth(), actualHeight());
     }
     labelField_->setPosition(std::round((actualWidth() - labelField_->boxWidth()) / 2),
                              std::round((actualHeight() - labelField_->boxHeight()) / 2));

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Component.hpp"
 #include "engine/ui/Theme.hpp"
+#include "engine/ui/detail/Skin.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +52,8 @@ void PopUpManager::addPopUp(std::shared_ptr<DisplayObject> popUp, bool isModal, 
     if (isModal) {
         entry.overlay = overlayFactory ? overlayFactory() : Theme::look().modalOverlayFactory();
         if (entry.overlay) {
-            const Rectangle natural = entry.overlay->bounds();
             entry.overlay->setPosition(0, 0);
-            entry.overlay->setScaleX(natural.width > 0 ? width_ / natural.width : 1);
-            entry.overlay->setScaleY(natural.height > 0 ? height_ / natural.height : 1);
+            detail::resizeSkin(*entry.overlay, width_, height_);
             entry.overlay->setTouchable(true);
             root_->addChild(entry.overlay);
         }

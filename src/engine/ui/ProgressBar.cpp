@@ -1,6 +1,7 @@
 #include "engine/ui/ProgressBar.hpp"
 
 #include "engine/ui/Theme.hpp"
+#include "engine/ui/detail/Skin.hpp"
 
 #include <algorithm>
 
@@ -67,14 +68,11 @@ void ProgressBar::draw()
     background_->setScaleY(1);
     const Rectangle natural = background_->bounds();
     saveMeasurements(natural.width, natural.height);
-    background_->setScaleX(natural.width > 0 ? actualWidth() / natural.width : 1);
-    background_->setScaleY(natural.height > 0 ? actualHeight() / natural.height : 1);
-    fill_->setScaleX(1);
-    fill_->setScaleY(1);
-    const Rectangle fill = fill_->bounds();
-    fill_->setScaleX(fill.width > 0 ? actualWidth() * ratio() / fill.width : 0);
-    fill_->setScaleY(fill.height > 0 ? actualHeight() / fill.height : 1);
+    detail::resizeSkin(*background_, actualWidth(), actualHeight());
     fill_->setVisible(ratio() > 0);
+    if (ratio() > 0) {
+        detail::resizeSkin(*fill_, actualWidth() * ratio(), actualHeight());
+    }
 }
 
 } // namespace vesk::engine

@@ -3,6 +3,7 @@
 #include "engine/display/Transitions.hpp"
 #include "engine/display/TouchEvent.hpp"
 #include "engine/ui/Theme.hpp"
+#include "engine/ui/detail/Skin.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +38,36 @@ Scroller::~Scroller() = default;
 
 void Scroller::initialize()
 {
+    if (background_) {
+        addChild(background_);
+    }
     addChild(viewPort_);
     const Theme& theme = Theme::look();
-    scrollBar_ = std::make_shared<Quad>(theme.scrollBarSize, kMinimumThumb, theme.thumbColor);
-    scrollBar_->setTouchable(false);
-    scrollBar_->setAlpha(0);
-    addChild(scrollBar_);
+    for (int axis = 0; axis < 2; ++axis) {
+        thumbs_[axis] = thumbFactory_ ? thumbFactory_(axis == 1) : nullptr;
+        if (!thumbs_[axis]) {
+            thumbs_[axis] =
+                std::make_shared<Quad>(theme.scrollBarSize, theme.scrollBarSize, theme.thumbColor);
+        }
+        thumbs_[axis]->setTouchable(false);
+        thumbs_[axis]->setVisible(false);
+        addChild(thumbs_[axis]);
+    }
+}
+
+void Scroller::setBackgroundSkin(std::shared_ptr<DisplayObject> skin)
+{
+    if (background_) {
+        background_->removeFromParent();
+    }
+    background_ = std::move(skin);
+    if (background_) {
+        background_->setTouchable(false);
+        if (isInitialized()) {
+            addChildAt(background_, 0);
+        }
+    }
+    invalidate(INVALIDATION_STYLES);
 }
 
 void Scroller::setHorizontalScrollPolicy(ScrollPolicy policy)
@@ -351,30 +376,32 @@ void Scroller::layoutViewPort()
 
 void Scroller::updateScrollBar()
 {
-    if (!scrollBar_) {
-        return;
-    }
-    const int axis = max_[1] > 0 ? 1 : 0;
-    const float view = axis == 1 ? actualHeight() : actualWidth();
-    const float content = view + max_[axis];
-    if (barMode_ == ScrollBarDisplayMode::None || max_[axis] <= 0 || view <= 0) {
-        scrollBar_->setVisible(false);
-        return;
+    if (background_) {
+        detail::resizeSkin(*background_, actualWidth(), actualHeight());
     }
     const float size = Theme::look().scrollBarSize;
-    const float thumb = std::max(kMinimumThumb, view * view / content);
-    const float ratio = std::clamp(position_[axis] / max_[axis], 0.0F, 1.0F);
-    scrollBar_->setVisible(barAlpha_ > 0);
-    scrollBar_->setAlpha(barAlpha_);
-    if (axis == 1) {
-        scrollBar_->setScaleX(1);
-        scrollBar_->setScaleY(thumb / kMinimumThumb);
-        scrollBar_->setPosition(actualWidth() - size - 2, ratio * (view - thumb));
-    } else {
-        scrollBar_->setRotation(0);
-        scrollBar_->setScaleX(thumb / size);
-        scrollBar_->setScaleY(size / kMinimumThumb);
-        scrollBar_->setPosition(ratio * (view - thumb), actualHeight() - size - 2);
+    for (int axis = 0; axis < 2; ++axis) {
+        DisplayObject* thumb = thumbs_[axis].get();
+        if (thumb == nullptr) {
+            continue;
+        }
+        const float view = axis == 1 ? actualHeight() : actualWidth();
+        const bool shown =
+            barMode_ != ScrollBarDisplayMode::None && max_[axis] > 0 && view > 0 && barAlpha_ > 0;
+        thumb->setVisible(shown);
+        if (!shown) {
+            continue;
+        }
+        const float length = std::max(kMinimumThumb, view * view / (view + max_[axis]));
+        const float ratio = std::clamp(position_[axis] / max_[axis], 0.0F, 1.0F);
+        thumb->setAlpha(barAlpha_);
+        if (axis == 1) {
+            detail::resizeSkin(*thumb, size, length);
+            thumb->setPosition(actualWidth() - size - 2, ratio * (view - length));
+        } else {
+            detail::resizeSkin(*thumb, length, size);
+            thumb->setPosition(ratio * (view - length), actualHeight() - size - 2);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Component.hpp"
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace vesk::engine {
@@ -20,6 +21,8 @@ public:
 
     enum class ScrollPolicy { Auto, On, Off };
     enum class ScrollBarDisplayMode { Float, None };
+    // Makes the thumb of the vertical (true) or horizontal scroll bar; it is sized to the thumb.
+    using ThumbFactory = std::function<std::shared_ptr<DisplayObject>(bool vertical)>;
 
     Scroller();
     ~Scroller() override;
@@ -35,6 +38,10 @@ public:
     void setHorizontalScrollPolicy(ScrollPolicy policy);
     void setVerticalScrollPolicy(ScrollPolicy policy);
     void setScrollBarDisplayMode(ScrollBarDisplayMode mode);
+    // Before the scroller is first shown; none: the theme's plain thumb.
+    void setScrollBarThumbFactory(ThumbFactory factory) { thumbFactory_ = std::move(factory); }
+    // Stretched under the content.
+    void setBackgroundSkin(std::shared_ptr<DisplayObject> skin);
     void setHasElasticEdges(bool elastic) { elastic_ = elastic; }
     // Snaps to pages of the given size (0: the view's size) after a drag.
     void setSnapToPages(bool snap) { snapToPages_ = snap; }
@@ -82,7 +89,9 @@ private:
     void layoutViewPort();
 
     std::shared_ptr<DisplayObjectContainer> viewPort_;
-    std::shared_ptr<Quad> scrollBar_;
+    std::shared_ptr<DisplayObject> thumbs_[2]; // horizontal, vertical
+    std::shared_ptr<DisplayObject> background_;
+    ThumbFactory thumbFactory_;
     ListenerHandle touchListener_;
     ListenerHandle frameListener_;
     ScrollPolicy policy_[2] = {ScrollPolicy::Auto, ScrollPolicy::Auto};

@@ -169,3 +169,50 @@ TEST(List, HorizontalPagesSnapToTheirWidth)
 
 } // namespace
 } // namespace vesk::engine
+
+namespace vesk::engine {
+namespace {
+
+TEST(List, ShowsTheThemedThumbOnlyWhileScrollingAndNeverWithoutABar)
+{
+    auto stage = std::make_shared<Stage>(640, 1136);
+    auto makeList = [&](Scroller::ScrollBarDisplayMode mode, std::shared_ptr<Quad>& thumb) {
+        auto list = std::make_shared<List>();
+        list->setSize(640, 500);
+        list->setScrollBarDisplayMode(mode);
+        list->setScrollBarThumbFactory([&thumb](bool vertical) {
+            auto made = std::make_shared<Quad>(6, 30, vertical ? 0xFF0000 : 0x00FF00);
+            if (vertical) {
+                thumb = made;
+            }
+            return made;
+        });
+        list->setBackgroundSkin(std::make_shared<Quad>(88, 88, 0x000000));
+        list->setItemRendererFactory([] { return std::make_shared<testing::FixedRow>(600, 100); });
+        std::vector<std::any> items(50, std::any(0));
+        list->setDataProvider(std::move(items));
+        stage->addChild(list);
+        list->validate();
+        return list;
+    };
+    std::shared_ptr<Quad> thumb;
+    auto list = makeList(Scroller::ScrollBarDisplayMode::Float, thumb);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_FALSE(thumb->visible());
+    stage->touchAt(1, TouchPhase::Began, {300, 400});
+    stage->advanceTime(testing::kFrame);
+    stage->touchAt(1, TouchPhase::Moved, {300, 300});
+    EXPECT_TRUE(thumb->visible());
+    EXPECT_NEAR(thumb->bounds().height, 500.0F * 500 / (50 * 100), 0.5);
+    stage->touchAt(1, TouchPhase::Ended, {300, 300});
+    ASSERT_TRUE(testing::advanceUntil(*stage, [&] { return !list->isScrolling() && !thumb->visible(); }));
+    list->removeFromParent();
+
+    std::shared_ptr<Quad> bannerThumb;
+    auto banner = makeList(Scroller::ScrollBarDisplayMode::None, bannerThumb);
+    testing::drag(*stage, {300, 400}, {300, 200}, 5);
+    EXPECT_FALSE(bannerThumb->visible());
+}
+
+} // namespace
+} // namespace vesk::engine

@@ -65,11 +65,13 @@ TEST(ScrollText, NewTextStartsAtTheTopAndHttpsLinksOpen)
 TEST(ButtonGroup, ReportsTheTappedLabel)
 {
     auto stage = std::make_shared<Stage>(640, 1136);
-    auto group = std::make_shared<ButtonGroup>(std::vector<std::string>{"リタイア", "音量設定", "キャンセル"}, false, 40);
+    auto group = std::make_shared<ButtonGroup>(std::vector<std::string>{"リタイア", "音量設定", "キャンセル"},
+                                               false, 40);
     stage->addChild(group);
     group->validate();
     std::string tapped;
-    auto listener = group->addEventListener(ButtonGroup::TRIGGERED, [&](Event& e) { tapped = *e.dataAs<std::string>(); });
+    auto listener =
+        group->addEventListener(ButtonGroup::TRIGGERED, [&](Event& e) { tapped = *e.dataAs<std::string>(); });
     const Rectangle second = group->buttons().at(1)->boundsIn(nullptr);
     EXPECT_NEAR(second.y - group->buttons().at(0)->boundsIn(nullptr).bottom(), 40, 0.5);
     tap(*stage, {second.x + 5, second.y + 5});
