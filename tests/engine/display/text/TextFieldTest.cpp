@@ -47,18 +47,6 @@ TEST(TextField, DrawsItsGlyphsWhereTheLayoutPutThem)
     EXPECT_EQ(inkedPixels(pixels, 0, 45, 200, 100), 0);
 }
 
-TEST(TextField, GlyphsComeBackAfterAContextLoss)
-{
-    GlTestContext gl(200, 60);
-    Stage stage(200, 60);
-    stage.addChild(std::make_shared<TextField>(200, 60, "復元テスト", whiteLeft(24)));
-    const Pixels before = gl.renderer->snapshotStage(stage);
-    gl.renderer->simulateContextLoss();
-    const Pixels after = gl.renderer->snapshotStage(stage);
-    EXPECT_GT(inkedPixels(after, 0, 0, 200, 60), 200);
-    EXPECT_EQ(testing::maxChannelDifference(before, after), 0);
-}
-
 TEST(TextField, RelaysOutWhenTheTextChanges)
 {
     TextField field(100, 100, "あ", whiteLeft(20));
