@@ -160,12 +160,10 @@ TEST(RendererTest, ContextLossRebuildsEveryTextureAndRendersTheSame)
     GlTestContext gl;
     FixtureScene scene(*gl.renderer);
     const Pixels before = gl.renderer->snapshotStage(*scene.stage);
-    const unsigned oldName = scene.texture->root().glName();
     gl.renderer->simulateContextLoss();
     EXPECT_NE(scene.texture->root().glName(), 0u);
     const Pixels after = gl.renderer->snapshotStage(*scene.stage);
     EXPECT_LE(maxChannelDifference(before, after), 1);
-    (void)oldName;
 }
 
 TEST(RendererTest, LostTextureWithoutRestoreCallbackIsEmptyNotBroken)
