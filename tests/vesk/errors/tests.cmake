@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests ErrorReporterTest.cpp UncaughtErrorTest.cpp)
+vesk_test_sources(vesk_tests ErrorReporterTest.cpp UiErrorAlertsTest.cpp UncaughtErrorTest.cpp)

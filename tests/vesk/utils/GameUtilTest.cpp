@@ -1,8 +1,11 @@
 #include "vesk/utils/GameUtil.hpp"
+#include "vesk/utils/QuadFadeCover.hpp"
 
 #include "engine/app/FrameLoop.hpp"
 #include "engine/app/IllegalOperationError.hpp"
 #include "engine/display/Juggler.hpp"
+#include "engine/display/Quad.hpp"
+#include "engine/display/Stage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,32 @@ TEST_F(FadeTest, AThrowingHandlerStillFadesBack)
     ASSERT_EQ(covers.size(), 1u);
     EXPECT_EQ(covers[0]->removals, 1);
     EXPECT_DOUBLE_EQ(covers[0]->alpha(), 0.0);
+}
+
+TEST(QuadFadeCoverTest, ABlackQuadOnTopThatLeavesTheStage)
+{
+    auto stage = std::make_shared<engine::Stage>(640, 1136);
+    stage->addChild(std::make_shared<engine::Quad>(640, 1136, 0xFFFFFF));
+    engine::Juggler juggler;
+    GameUtil::setFadeServices(QuadFadeCover::servicesFor(stage, juggler));
+    int calls = 0;
+    GameUtil::fadeInOut([&] { ++calls; }, 1, 1);
+    ASSERT_EQ(stage->numChildren(), 2u);
+    const auto cover = std::dynamic_pointer_cast<engine::Quad>(stage->children().back());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->alpha(), 0.0f);
+    EXPECT_EQ(cover->width(), 640.0f);
+    EXPECT_EQ(cover->height(), 1136.0f);
+    juggler.advanceTime(0.5);
+    juggler.advanceTime(0.5);
+    EXPECT_EQ(cover->alpha(), 1.0f);
+    EXPECT_EQ(calls, 1);
+    for (int i = 0; i < 4; ++i) {
+        juggler.advanceTime(0.5);
+    }
+    EXPECT_EQ(stage->numChildren(), 1u);
+    EXPECT_EQ(cover->parent(), nullptr);
+    GameUtil::setFadeServices({});
 }
 
 TEST(FadeWithoutStageTest, IsRefused)
