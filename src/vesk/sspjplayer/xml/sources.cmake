@@ -1,2 +1,2 @@
 vesk_sources(vesk_client LoaderOptions.cpp ProjectLoaderBase.cpp RendererTextureBackend.cpp SsaeLoader.cpp
-             SsceLoader.cpp SspjLoader.cpp SspjLoaderManager.cpp detail/LoaderSupport.cpp)
+             PlainUrlReader.cpp SsceLoader.cpp SspjLoader.cpp SspjLoaderManager.cpp detail/LoaderSupport.cpp)

@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests LoaderBasicsTest.cpp NativeLoadTest.cpp SspjLoaderManagerTest.cpp)
+vesk_test_sources(vesk_tests LoaderBasicsTest.cpp NativeLoadTest.cpp PlainLoadTest.cpp SspjLoaderManagerTest.cpp)

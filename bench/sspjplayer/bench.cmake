@@ -1,0 +1,6 @@
+vesk_bench(sspj_pack_parse_bench ${CMAKE_CURRENT_LIST_DIR}/PackParseBench.cpp)
+target_link_libraries(sspj_pack_parse_bench PRIVATE vesk_client)
+target_include_directories(sspj_pack_parse_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/ui)
+vesk_bench(sspj_frame_attributes_bench ${CMAKE_CURRENT_LIST_DIR}/FrameAttributesBench.cpp)
+target_link_libraries(sspj_frame_attributes_bench PRIVATE vesk_client)
+target_include_directories(sspj_frame_attributes_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/ui)
