@@ -4,3 +4,6 @@ target_include_directories(sspj_pack_parse_bench PRIVATE ${PROJECT_SOURCE_DIR}/b
 vesk_bench(sspj_frame_attributes_bench ${CMAKE_CURRENT_LIST_DIR}/FrameAttributesBench.cpp)
 target_link_libraries(sspj_frame_attributes_bench PRIVATE vesk_client)
 target_include_directories(sspj_frame_attributes_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/ui)
+vesk_bench(sspj_screen_batch_bench ${CMAKE_CURRENT_LIST_DIR}/ScreenBatchBench.cpp)
+target_link_libraries(sspj_screen_batch_bench PRIVATE vesk_client)
+target_include_directories(sspj_screen_batch_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/ui)

@@ -18,6 +18,13 @@
 
 namespace vesk::testing {
 
+// Writes the bytes as a whole file, making its folder.
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 class SspjResources {
 public:
     explicit SspjResources(const std::string& name)

@@ -432,6 +432,16 @@ TEST_F(NativeLoadTest, AsynchronousUploadsRetryError3790Synchronously)
     EXPECT_EQ(failures[0].rfind("native loading image ", 0), 0U);
 }
 
+TEST_F(NativeLoadTest, ACellMapFileThatFailsNativelyFailsItsJobAndRaises)
+{
+    const std::string junk = "not a z file";
+    testing::writeBytes(resources.res() / "all/quest/quest_map.sscez", junk);
+    manager->addProject({"MAP", "all/quest/quest_map.ssce", native});
+    run();
+    EXPECT_EQ(failures, (std::vector<std::string>{"loading (.ssce) all/quest/quest_map.ssce"}));
+    EXPECT_EQ(uncaught, (std::vector<std::string>{"file load error: all/quest/quest_map.ssce"}));
+}
+
 TEST_F(NativeLoadTest, AnImageAboveTheTextureLimitFailsItsJob)
 {
     textures.maxSize = 8;
