@@ -392,10 +392,11 @@ private:
             failure = written > 0 ? "ERR_PARTIALSEND" : "ERR_SEND";
         }
         writing_ = false;
+        // The next frame leaves the queue before "SEND" tells the client there is room in it.
+        pumpWrites();
         if (current(generation)) {
             report(failure ? failure : "SEND", "0");
         }
-        pumpWrites();
     }
 
     StatusQueue& reports_;
