@@ -337,7 +337,8 @@ void WsClient::resendOne()
     if (result > 0) {
         item.incrementCount();
         if (item.retryCount() <= MAX_RETRY) {
-            retryQueue_.push_back(std::move(item));
+            // It keeps its place, so that the queue leaves in the order it was sent.
+            retryQueue_.push_front(std::move(item));
             return;
         }
     }

@@ -108,7 +108,7 @@ TEST_F(WsClientTest, ANegativeResendDropsTheMessageWithError)
     EXPECT_EQ(lines(), (Lines{"ERROR:null"}));
 }
 
-TEST_F(WsClientTest, OneSendReportResendsOnlyTheHeadAndARefusedHeadGoesBehind)
+TEST_F(WsClientTest, OneSendReportResendsOnlyTheHeadAndARefusedHeadKeepsItsPlace)
 {
     stack.ws().sendAnswers = {1};
     EXPECT_EQ(send(), 0);
@@ -122,8 +122,8 @@ TEST_F(WsClientTest, OneSendReportResendsOnlyTheHeadAndARefusedHeadGoesBehind)
     stack.report("SEND");
     const auto& sent = stack.ws().sent;
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[2].seq, 1);
-    EXPECT_EQ(sent[3].seq, 0);
+    EXPECT_EQ(sent[2].seq, 0);
+    EXPECT_EQ(sent[3].seq, 1);
     EXPECT_EQ(client().retryQueueSize(), 0u);
     EXPECT_EQ(client().numWaitingResponses(), 2);
 }
