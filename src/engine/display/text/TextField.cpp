@@ -1,10 +1,14 @@
 #include "engine/display/text/TextField.hpp"
 
 #include "engine/display/Renderer.hpp"
+#include "engine/display/Stage.hpp"
 #include "engine/display/Texture.hpp"
 #include "engine/display/TouchEvent.hpp"
 #include "engine/display/Vertex.hpp"
 #include "engine/display/text/HtmlText.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vesk::engine {
 
@@ -77,6 +81,7 @@ void TextField::setAutoScale(bool autoScale)
 
 void TextField::setPixelScale(float scale)
 {
+    autoPixelScaleOff_ = true;
     options_.pixelScale = scale > 0 ? scale : 1;
     invalidate();
 }
@@ -137,6 +142,16 @@ Rectangle TextField::localBounds() const
 
 void TextField::render(Renderer& renderer)
 {
+    // Glyphs are rasterised at the window's density, in quarter steps so that small resizes
+    // do not lay the text out again.
+    if (const Stage* s = stage(); s != nullptr && s->stageWidth() > 0 && !autoPixelScaleOff_) {
+        const float density =
+            std::clamp(std::round(s->viewport().width / s->stageWidth() * 4) / 4, 1.0F, 4.0F);
+        if (density != options_.pixelScale) {
+            options_.pixelScale = density;
+            invalidate();
+        }
+    }
     const TextLayoutResult& result = layout();
     const std::uint32_t color = packPremultiplied(format_.color, 1);
     if (result.bitmapFont) {

@@ -31,7 +31,8 @@ public:
     void setAutoSize(AutoSize autoSize);
     [[nodiscard]] bool autoScale() const { return options_.autoScale; }
     void setAutoScale(bool autoScale);
-    // Device pixels per unit: glyphs are rasterised at that density.
+    // Device pixels per unit: glyphs are rasterised at that density. Without it, the field
+    // follows the density of the window its stage is shown in.
     void setPixelScale(float scale);
 
     // The box; with auto-size the grown side follows the text.
@@ -64,6 +65,7 @@ private:
     ListenerHandle touchListener_;
     mutable TextLayoutResult layout_;
     mutable bool dirty_ = true;
+    bool autoPixelScaleOff_ = false;
     std::vector<Vertex> vertices_;
 };
 

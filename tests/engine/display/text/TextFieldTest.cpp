@@ -47,6 +47,21 @@ TEST(TextField, DrawsItsGlyphsWhereTheLayoutPutThem)
     EXPECT_EQ(inkedPixels(pixels, 0, 45, 200, 100), 0);
 }
 
+TEST(TextField, RastersAtTheDensityOfTheWindow)
+{
+    GlTestContext gl(200, 100);
+    Stage stage(200, 100);
+    auto field = std::make_shared<TextField>(200, 100, "字", whiteLeft(24));
+    stage.addChild(field);
+    static_cast<void>(gl.renderer->snapshotStage(stage));
+    const GlyphQuad normal = field->layout().quads.at(0);
+    stage.setWindowSize(400, 200);
+    static_cast<void>(gl.renderer->snapshotStage(stage));
+    const GlyphQuad sharp = field->layout().quads.at(0);
+    EXPECT_NEAR(sharp.width, normal.width, 1.0);
+    EXPECT_NEAR(sharp.u1 - sharp.u0, (normal.u1 - normal.u0) * 2, 2.0 / 512);
+}
+
 TEST(TextField, RelaysOutWhenTheTextChanges)
 {
     TextField field(100, 100, "あ", whiteLeft(20));
