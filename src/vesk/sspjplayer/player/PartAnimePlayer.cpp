@@ -1,0 +1,263 @@
+#include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
+
+#include "vesk/sspjplayer/data/Cell.hpp"
+#include "vesk/sspjplayer/data/CellMap.hpp"
+#include "vesk/sspjplayer/data/ColorBlend.hpp"
+#include "vesk/sspjplayer/data/FrameAttributes.hpp"
+#include "vesk/sspjplayer/data/Part.hpp"
+#include "vesk/sspjplayer/player/AnimePlayer.hpp"
+#include "vesk/sspjplayer/player/DistortionImage.hpp"
+#include "vesk/sspjplayer/player/ImageButton.hpp"
+#include "vesk/sspjplayer/player/IPartObjectFactory.hpp"
+#include "vesk/sspjplayer/player/PartConfig.hpp"
+#include "vesk/sspjplayer/player/PartControls.hpp"
+
+#include "engine/app/Error.hpp"
+#include "engine/display/ColorMatrixFilter.hpp"
+#include "engine/display/ConcreteTexture.hpp"
+#include "engine/display/Image.hpp"
+#include "engine/display/Texture.hpp"
+
+namespace vesk::sspjplayer {
+
+namespace {
+
+int objectTypeOf(const std::shared_ptr<PartConfig>& config)
+{
+    if (!config || !config->objectType) {
+        return PartAnimePlayer::TYPE_IMAGE;
+    }
+    const std::string& type = *config->objectType;
+    if (type == "image") {
+        return PartAnimePlayer::TYPE_IMAGE;
+    }
+    if (type == "button") {
+        return PartAnimePlayer::TYPE_BUTTON;
+    }
+    if (type == "checkbox") {
+        return PartAnimePlayer::TYPE_CHECKBOX;
+    }
+    throw engine::Error("Unknown part objectType: " + type);
+}
+
+engine::ColorMatrixFilter::Values blendMatrix(const BlendType& type, std::uint32_t argb)
+{
+    const auto r = static_cast<float>((argb >> 16) & 0xFF);
+    const auto g = static_cast<float>((argb >> 8) & 0xFF);
+    const auto b = static_cast<float>(argb & 0xFF);
+    const float a = static_cast<float>((argb >> 24) & 0xFF) / 255.0F;
+    if (type == BlendType::Add || type == BlendType::Sub) {
+        const float sign = type == BlendType::Add ? 1.0F : -1.0F;
+        return {1, 0, 0, 0, sign * r, 0, 1, 0, 0, sign * g, 0, 0, 1, 0, sign * b, 0, 0, 0, a, 0};
+    }
+    return {0, 0, 0, 0, r, 0, 0, 0, 0, g, 0, 0, 0, 0, b, 0, 0, 0, a, 0};
+}
+
+} // namespace
+
+PartAnimePlayer::PartAnimePlayer(const PartAnimePlayerParams& params)
+    : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer), cellMaps_(params.cellMaps),
+      config_(params.config)
+{
+    if (part() && part()->partType() == PartType::Instance) {
+        throw engine::Error("partType mismatch");
+    }
+    objectType_ = objectTypeOf(config_);
+}
+
+void PartAnimePlayer::configChildren(const PartAnimePlayerParams& /*params*/,
+                                     const std::shared_ptr<PartConfigTable>& /*parts*/)
+{
+}
+
+std::shared_ptr<Cell> PartAnimePlayer::cellOfCurrentMap(const std::string& name) const
+{
+    const bool known = currentMapId_ >= 0 && static_cast<std::size_t>(currentMapId_) < cellMaps_.size() &&
+                       cellMaps_[static_cast<std::size_t>(currentMapId_)];
+    const CellMap& map = known ? *cellMaps_[static_cast<std::size_t>(currentMapId_)] : *CellMap::DUMMY;
+    return map.getCell(name);
+}
+
+void PartAnimePlayer::draw(int t)
+{
+    if (isDisposed() || !part()->show() || !frameAttr()) {
+        return;
+    }
+    const FrameAttributes& attrs = *frameAttr();
+    if (part()->partType() == PartType::Normal) {
+        updatePriority(t);
+        if (const CellRef* ref = attrs.getCellRef(t)) {
+            updateCell(*ref, attrs.getNumberAt(AttributeKind::PVTX, t, 0),
+                       attrs.getNumberAt(AttributeKind::PVTY, t, 0));
+        }
+        if (image_) {
+            if (attrs.hasAttr(AttributeKind::UVTX) || attrs.hasAttr(AttributeKind::UVTY)) {
+                uvAnimation(t);
+            }
+            if (attrs.hasAttr(AttributeKind::VCOL)) {
+                blendColor(t);
+            }
+            if (attrs.hasAttr(AttributeKind::VERT)) {
+                if (auto* distortion = dynamic_cast<DistortionImage*>(image_.get())) {
+                    distortion->distortVertices(attrs.getVertexAnimeAt(t));
+                }
+            }
+        }
+    }
+    updateVisibility(t);
+    engine::Matrix m = updateTransformationMatrix(t);
+    PartAnimePlayerBase* parent = parentPlayer();
+    if (parent != nullptr && !parent->hostsChildParts()) {
+        m = parent->transformationMatrix() * m;
+    }
+    setTransformationMatrix(m);
+}
+
+void PartAnimePlayer::updateVisibility(int t)
+{
+    const FrameAttributes& attrs = *frameAttr();
+    setHideFlag(attrs.getAttrBoolean(AttributeKind::HIDE, t, true));
+    setConfigHideFlag(config_ && config_->hiddenByConfig());
+    bool shown = !hideFlag() && !configHideFlag();
+    PartAnimePlayerBase* parent = parentPlayer();
+    const InheritFlags* inherit = part()->inheritFlags().get();
+    if (parent != nullptr) {
+        if (parent->configHideFlag()) {
+            setConfigHideFlag(true);
+            shown = false;
+        } else if (inherit != nullptr && inherit->hide) {
+            setHideFlag(parent->hideFlag());
+            shown = shown && !parent->hideFlag();
+        }
+    }
+    setVisible(shown);
+    if (!shown) {
+        return;
+    }
+    double alpha = attrs.getNumberAt(AttributeKind::ALPH, t, 1);
+    // Hosted parts take their parent's alpha through the display tree.
+    if (parent != nullptr && inherit != nullptr && inherit->alph && !parent->hostsChildParts()) {
+        alpha *= parent->alpha();
+    }
+    const auto value = static_cast<float>(alpha);
+    if (value != this->alpha()) {
+        setAlpha(value);
+    }
+}
+
+engine::Matrix PartAnimePlayer::updateTransformationMatrix(int t) const
+{
+    return ownTransform(*frameAttr(), t);
+}
+
+void PartAnimePlayer::updateCell(const CellRef& ref, double pivotX, double pivotY)
+{
+    if (&ref == currentCellRef_) {
+        return;
+    }
+    currentMapId_ = ref.mapId();
+    std::shared_ptr<Cell> cell = cellOfCurrentMap(ref.name());
+    if (image_) {
+        removeChild(*image_, true);
+        image_.reset();
+    }
+    // Forget the old cell first, so a failed make leaves nothing half-built behind.
+    currentCellRef_ = nullptr;
+    currentCell_.reset();
+    std::shared_ptr<engine::DisplayObject> object = createObject(*cell);
+    const Rect& r = cell->region();
+    object->setPivot(static_cast<float>(r.width * (0.5 + cell->pivotX() + pivotX)),
+                     static_cast<float>(r.height * (0.5 - cell->pivotY() - pivotY)));
+    object->setPosition(0, 0);
+    addChild(object);
+    image_ = std::move(object);
+    currentCellRef_ = &ref;
+    currentCell_ = std::move(cell);
+}
+
+std::shared_ptr<engine::DisplayObject> PartAnimePlayer::createObject(const Cell& cell)
+{
+    const std::shared_ptr<engine::Texture>& texture = cell.texture();
+    if (!texture) {
+        throw engine::Error("cell has no texture: " + cell.name());
+    }
+    if (objectType_ == TYPE_BUTTON) {
+        return makeButtonObject(*this, texture);
+    }
+    if (objectType_ == TYPE_CHECKBOX) {
+        return makeCheckBoxObject(*this, texture);
+    }
+    setTouchable(config_ && config_->touchable ? *config_->touchable : true);
+    if (frameAttr()->hasAttr(AttributeKind::VERT)) {
+        return std::make_shared<DistortionImage>(texture);
+    }
+    AnimePlayer* root = rootPlayer();
+    if (root != nullptr && root->partObjectFactory()) {
+        auto made = root->partObjectFactory()->createImage(*this, partName(), texture, config_);
+        if (made) {
+            return made;
+        }
+    }
+    return std::make_shared<engine::Image>(texture);
+}
+
+void PartAnimePlayer::uvAnimation(int t)
+{
+    if (!currentCell_ || !currentCell_->texture()) {
+        return;
+    }
+    const std::shared_ptr<engine::Texture>& cellTexture = currentCell_->texture();
+    const engine::ConcreteTexture& whole = cellTexture->root();
+    const double u = frameAttr()->getNumberAt(AttributeKind::UVTX, t, 0);
+    const double v = frameAttr()->getNumberAt(AttributeKind::UVTY, t, 0);
+    const auto dx = static_cast<float>(u * whole.pixelWidth() / whole.scale());
+    const auto dy = static_cast<float>(v * whole.pixelHeight() / whole.scale());
+    auto view = engine::Texture::fromTexture(
+        cellTexture, {dx, dy, cellTexture->region().width, cellTexture->region().height});
+    if (auto* image = dynamic_cast<engine::Image*>(image_.get())) {
+        const engine::Point pivot{image->pivotX(), image->pivotY()};
+        image->setTexture(std::move(view));
+        image->setPivot(pivot.x, pivot.y);
+    } else if (auto* button = dynamic_cast<ImageButton*>(image_.get())) {
+        button->setUpTexture(std::move(view));
+    }
+}
+
+void PartAnimePlayer::blendColor(int t)
+{
+    const Attribute* track = frameAttr()->attribute(AttributeKind::VCOL);
+    const ColorBlend* blend = track != nullptr ? track->findLeft<ColorBlend>(t) : nullptr;
+    if (blend == nullptr || !blend->isWholeTarget()) {
+        return;
+    }
+    auto filter = std::dynamic_pointer_cast<engine::ColorMatrixFilter>(image_->filter());
+    if (filter) {
+        filter->reset();
+    } else {
+        filter = std::make_shared<engine::ColorMatrixFilter>();
+    }
+    if (blend->blendType() == BlendType::Mul) {
+        filter->tint(blend->color() & 0xFFFFFF, static_cast<float>(blend->rate()));
+    } else {
+        filter->setMatrix(blendMatrix(blend->blendType(), blend->effectiveColor()));
+    }
+    image_->setFilter(std::move(filter));
+}
+
+void PartAnimePlayer::dispose()
+{
+    if (isDisposed()) {
+        return;
+    }
+    PartAnimePlayerBase::dispose();
+    cellMaps_.clear();
+    if (image_) {
+        image_->dispose();
+        image_.reset();
+    }
+    currentCellRef_ = nullptr;
+    currentCell_.reset();
+    config_.reset();
+}
+
+} // namespace vesk::sspjplayer

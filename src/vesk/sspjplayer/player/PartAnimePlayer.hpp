@@ -1,0 +1,69 @@
+#pragma once
+// Draws a normal or null part: shows the part's current cell as one object (image, distortable
+// image, button or check box) and applies the part's priority, cell, UV shift, colour blend,
+// corner offsets, visibility, alpha and transform every drawn frame.
+
+#include "vesk/sspjplayer/player/PartAnimePlayerBase.hpp"
+#include "vesk/sspjplayer/player/PartAnimePlayerParams.hpp"
+#include "vesk/sspjplayer/player/PartConfig.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace vesk::engine {
+class Texture;
+}
+
+namespace vesk::sspjplayer {
+
+class Cell;
+class CellMap;
+class CellRef;
+
+class PartAnimePlayer : public PartAnimePlayerBase {
+public:
+    static constexpr int TYPE_IMAGE = 0;
+    static constexpr int TYPE_BUTTON = 1;
+    static constexpr int TYPE_CHECKBOX = 2;
+
+    // Throws "partType mismatch" for an instance part and "Unknown part objectType: " + value.
+    explicit PartAnimePlayer(const PartAnimePlayerParams& params);
+
+    void draw(int t) override;
+    void dispose() override;
+
+    [[nodiscard]] const std::shared_ptr<engine::DisplayObject>& object() const { return image_; }
+    [[nodiscard]] const std::shared_ptr<PartConfig>& config() const { return config_; }
+    void setConfig(std::shared_ptr<PartConfig> config) { config_ = std::move(config); }
+    [[nodiscard]] int objectType() const { return objectType_; }
+    [[nodiscard]] const std::shared_ptr<Cell>& currentCell() const { return currentCell_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<CellMap>>& cellMaps() const { return cellMaps_; }
+
+    // The part's own transform at frame t, before any parent.
+    [[nodiscard]] virtual engine::Matrix updateTransformationMatrix(int t) const;
+
+    // Runs right after the part player is made, before the parts below it are built; `parts` is
+    // the player configuration's table (may be null).
+    virtual void configChildren(const PartAnimePlayerParams& params,
+                                const std::shared_ptr<PartConfigTable>& parts);
+
+    // The cell of this part's cell map that holds the current cell; throws "cell not found: ".
+    [[nodiscard]] std::shared_ptr<Cell> cellOfCurrentMap(const std::string& name) const;
+
+private:
+    void updateCell(const CellRef& ref, double pivotX, double pivotY);
+    [[nodiscard]] std::shared_ptr<engine::DisplayObject> createObject(const Cell& cell);
+    void uvAnimation(int t);
+    void blendColor(int t);
+    void updateVisibility(int t);
+
+    std::vector<std::shared_ptr<CellMap>> cellMaps_;
+    std::shared_ptr<engine::DisplayObject> image_;
+    const CellRef* currentCellRef_ = nullptr;
+    std::shared_ptr<Cell> currentCell_;
+    int currentMapId_ = 0;
+    int objectType_ = TYPE_IMAGE;
+    std::shared_ptr<PartConfig> config_;
+};
+
+} // namespace vesk::sspjplayer

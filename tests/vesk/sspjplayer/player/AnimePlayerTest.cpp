@@ -1,0 +1,244 @@
+#include "vesk/sspjplayer/player/AnimePlayer.hpp"
+
+#include "vesk/sspjplayer/data/Anime.hpp"
+#include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
+#include "PlayerHarness.hpp"
+
+#include "engine/app/ArgumentError.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vesk::sspjplayer::test {
+namespace {
+
+class AnimePlayerTest : public PlayerHarness {
+protected:
+    std::shared_ptr<AnimePlayer> started(const std::string& anime = "main")
+    {
+        auto player = makePlayer();
+        player->start("player", anime);
+        return player;
+    }
+
+    // The frames drawn over n ticks, read after each tick.
+    std::vector<int> trace(AnimePlayer& player, int n)
+    {
+        std::vector<int> seen;
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            seen.push_back(player.currentFrame());
+        }
+        return seen;
+    }
+};
+
+struct RangeCase {
+    const char* name;
+    std::function<void(AnimePlayer&)> setUp;
+    std::vector<int> frames;
+    int ends;
+};
+
+TEST_F(AnimePlayerTest, LabelRangesStepAndEndAsConfigured)
+{
+    const std::vector<RangeCase> cases{
+        {"repeat label to the next label's own frame",
+         [](AnimePlayer& p) { p.repeatLabel("_start"); },
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1},
+         0},
+        {"repeat label on the last frame", [](AnimePlayer& p) { p.repeatLabel("_end"); }, {59, 59, 59}, 0},
+        {"_start to _start, offset 0",
+         [](AnimePlayer& p) { p.playLabel2Label("_start", "_start"); },
+         {0, 0},
+         1},
+        {"_start to _start, offset 1",
+         [](AnimePlayer& p) { p.playLabel2Label("_start", "_start", nullptr, 0, 1); },
+         {0, 0},
+         1},
+        {"_start to _end stops before the last frame",
+         [](AnimePlayer& p) { p.playLabel2Label("mid", "_end"); },
+         {11, 12},
+         0},
+        {"negative start offset starts at 0",
+         [](AnimePlayer& p) { p.repeatLabel2Label("mid", -20, "mid", 1); },
+         {1, 2},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = started();
+        int ends = 0;
+        const auto handle = player->addEventListener(AnimePlayer::END, [&](engine::Event&) { ++ends; });
+        c.setUp(*player);
+        EXPECT_EQ(trace(*player, static_cast<int>(c.frames.size())), c.frames);
+        EXPECT_EQ(ends, c.ends);
+        player->dispose();
+    }
+}
+
+TEST_F(AnimePlayerTest, OneShotEndDrawsTheEndFrameAndStopsBeforeEnd)
+{
+    auto player = started();
+    player->playLabel2Label("_start", "_end");
+    EXPECT_EQ(player->timeController()->clipping()->end, 58);
+    player->playLabel2Label("late", "_end", nullptr, 0, 1);
+    bool playingAtEnd = true;
+    int frameAtEnd = -1;
+    const auto handle = player->addEventListener(AnimePlayer::END, [&](engine::Event&) {
+        playingAtEnd = player->isPlaying();
+        frameAtEnd = player->currentFrame();
+    });
+    frames(40);
+    EXPECT_FALSE(playingAtEnd);
+    EXPECT_EQ(frameAtEnd, 59);
+}
+
+TEST_F(AnimePlayerTest, LoopNumTwoPlaysThreeTimesThenEnds)
+{
+    auto player = started();
+    player->setLoopNum(2);
+    player->repeatLabel2Label("_start", 0, "_start", 3); // frames 0..2
+    int ends = 0;
+    const auto handle = player->addEventListener(AnimePlayer::END, [&](engine::Event&) { ++ends; });
+    EXPECT_EQ(trace(*player, 9), (std::vector<int>{1, 2, 0, 1, 2, 0, 1, 2, 3}));
+    EXPECT_EQ(ends, 1);
+}
+
+class CountingPart : public PartAnimePlayer {
+public:
+    using PartAnimePlayer::PartAnimePlayer;
+    void draw(int t) override
+    {
+        drawn.push_back(t);
+        PartAnimePlayer::draw(t);
+    }
+    std::vector<int> drawn;
+};
+
+TEST_F(AnimePlayerTest, DropFrameDrawsOnceForALateTick)
+{
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop);
+        auto player = makePlayer();
+        auto parts = std::make_shared<PartConfigTable>();
+        std::shared_ptr<CountingPart> counting;
+        (*parts)["rot"] = std::make_shared<PartConfig>();
+        (*parts)["rot"]->playerFactory = [&](const PartAnimePlayerParams& params) {
+            counting = std::make_shared<CountingPart>(params);
+            return counting;
+        };
+        player->setConfig({parts});
+        player->start("player", "main");
+        player->setDropFrameEnabled(drop);
+        counting->drawn.clear();
+        juggler_.advanceTime(5.0 / 30.0 + 1e-9);
+        EXPECT_EQ(counting->drawn, drop ? std::vector<int>{5} : (std::vector<int>{1, 2, 3, 4, 5}));
+        player->dispose();
+    }
+}
+
+TEST_F(AnimePlayerTest, ResetAnimeLeavesFrameZeroWithoutRangeAndDropFrameOn)
+{
+    auto player = makePlayer();
+    player->startAnimes("player", "main", std::vector<std::string>{"main", "sub"});
+    player->setDropFrameEnabled(false);
+    player->repeatLabel("mid");
+    frames(3);
+    player->resetAnime(player->findLoadedAnime("sub"));
+    EXPECT_EQ(player->currentFrame(), 0);
+    EXPECT_FALSE(player->timeController()->clipping());
+    EXPECT_TRUE(player->dropFrameEnabled());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(player->getPartByName("fade")->visible());
+    EXPECT_TRUE(player->getPartByName("rot")->visible());
+}
+
+TEST_F(AnimePlayerTest, ErrorsComeOutExactly)
+{
+    auto player = makePlayer();
+    EXPECT_EQ(messageOf<engine::Error>([&] { player->repeatLabel("x"); }), "No current Anime");
+    EXPECT_EQ(messageOf<engine::Error>([&] { player->playLabel("x"); }), "No current Anime");
+    EXPECT_EQ(messageOf<engine::ArgumentError>([&] { player->start("nope"); }), "AnimePack not found: nope");
+    EXPECT_EQ(messageOf<engine::ArgumentError>([&] { player->start("player", "nope"); }),
+              "Anime not found: nope");
+    EXPECT_EQ(messageOf<engine::ArgumentError>([&] { player->startAnimes("player", "nope"); }),
+              "firstAnime not found: nope");
+    EXPECT_EQ(messageOf<engine::ArgumentError>([&] {
+                  player->startAnimes("player", "", std::vector<std::string>{"main", "gone"});
+              }),
+              "Anime not found: gone");
+    EXPECT_EQ(
+        messageOf<engine::Error>([&] { player->startAnimes("player", "", std::vector<std::string>{}); }),
+        "No anime loaded");
+    EXPECT_EQ(messageOf<engine::ArgumentError>([&] { AnimePlayer(nullptr, AnimePlayerContext{&juggler_}); }),
+              "project is null");
+    EXPECT_EQ(messageOf<engine::Error>([&] { makePlayer()->start("textchild"); }),
+              "parentPlayer not found: 0 from 1");
+    EXPECT_EQ(messageOf<engine::Error>([&] { makePlayer()->start("player", "zmode"); }),
+              "Unsupported sort mode: Z");
+    player->start("player", "main");
+    EXPECT_EQ(messageOf<engine::Error>([&] { player->repeatLabel("x"); }), "Label not found: x");
+    EXPECT_EQ(messageOf<engine::Error>([&] { (void)player->getLabel("x"); }), "Label not found: x");
+    EXPECT_EQ(messageOf<engine::Error>([&] { player->repeatLabel2Label("x", 0, "_end", 0); }),
+              "startLabel not found: x");
+    EXPECT_EQ(messageOf<engine::Error>([&] { player->playLabel2Label("_start", "y"); }),
+              "endLabel not found: y");
+    EXPECT_EQ(player->getLabel("mid"), 10);
+}
+
+TEST_F(AnimePlayerTest, EndCallbacksRunOnceAtTheNextEnd)
+{
+    auto player = started();
+    std::vector<std::string> calls;
+    player->playLabel2Label("_start", "_start", [&] { calls.push_back("replaced"); });
+    player->playLabel2Label("_start", "_start", [&] {
+        calls.push_back("a");
+        player->playLabel2Label("_start", "_start", [&] { calls.push_back("b"); });
+    });
+    frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"replaced", "a"}));
+    frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"replaced", "a", "b"}));
+    player->playLabel2Label("_start", "_start");
+    frames(2);
+    EXPECT_EQ(calls.size(), 3U);
+}
+
+TEST_F(AnimePlayerTest, DisposingInsideEndStopsTheTick)
+{
+    auto player = started();
+    player->setDropFrameEnabled(false);
+    int ends = 0;
+    player->setLoopNum(0);
+    player->repeatLabel2Label("_start", 0, "_start", 2); // 0..1, then end on every frame
+    const auto handle = player->addEventListener(AnimePlayer::END, [&](engine::Event&) {
+        ++ends;
+        player->removeFromParent();
+        player->dispose();
+        player.reset();
+    });
+    juggler_.advanceTime(5.0 / 30.0 + 1e-9);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(juggler_.size(), 0U);
+}
+
+TEST_F(AnimePlayerTest, ConfigVisibleFalseSkipsThePart)
+{
+    auto player = makePlayer();
+    auto parts = std::make_shared<PartConfigTable>();
+    (*parts)["fade"] = std::make_shared<PartConfig>();
+    (*parts)["fade"]->visible = false;
+    player->setConfig({parts});
+    player->start("player", "main");
+    EXPECT_EQ(player->getPartByName("fade"), nullptr);
+    // Its children are built without it.
+    EXPECT_NE(player->getPartByName("fadeChild"), nullptr);
+    EXPECT_NEAR(player->getPartByName("fadeChild")->alpha(), 0.5, 1e-6);
+}
+
+} // namespace
+} // namespace vesk::sspjplayer::test
