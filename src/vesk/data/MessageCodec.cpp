@@ -91,7 +91,10 @@ std::shared_ptr<Message> readObjectBody(Reader& reader, const ClassInfo* expecte
         return readObjectBody(reader, expected);
     }
     const std::string_view alias = head.traits->className;
-    const ClassInfo* info = RegisterClass::byAlias(alias);
+    // Traits read before keep the class they were mapped to.
+    const ClassInfo* info = head.traits->cacheKey != nullptr
+                                ? static_cast<const ClassInfo*>(head.traits->cacheKey)
+                                : RegisterClass::byAlias(alias);
     if (info == nullptr) {
         reader.fail(alias.empty() ? std::string("anonymous object where a typed object was expected")
                                   : "unknown class alias \"" + std::string(alias) + "\"");
