@@ -8,6 +8,7 @@
 #include "vesk/data/Messages.hpp"
 
 #include "engine/amf/Marker.hpp"
+#include "engine/amf/Reader.hpp"
 
 #include <cmath>
 #include <limits>
@@ -89,8 +90,12 @@ Json valueToJson(const amf::Value& value)
     return out;
 }
 
-amf::Value valueFromJson(const Json& json)
+// Free-form members nest no deeper than the AMF3 reader accepts.
+amf::Value valueFromJson(const Json& json, const std::string& path, int depth = 0)
 {
+    if (depth > amf::Reader::MAX_DEPTH) {
+        fail(path, "nested deeper than " + std::to_string(amf::Reader::MAX_DEPTH) + " levels");
+    }
     if (json.is_null()) {
         return amf::Value{amf::Null{}};
     }
@@ -113,14 +118,14 @@ amf::Value valueFromJson(const Json& json)
     if (json.is_array()) {
         amf::Array array;
         for (const auto& item : json) {
-            array.dense.push_back(valueFromJson(item));
+            array.dense.push_back(valueFromJson(item, path, depth + 1));
         }
         return amf::Value{std::move(array)};
     }
     amf::Object object;
     object.traits = std::make_shared<const amf::Traits>(amf::Traits{"", {}, true});
     for (const auto& [name, item] : json.items()) {
-        object.dynamic.emplace_back(name, valueFromJson(item));
+        object.dynamic.emplace_back(name, valueFromJson(item, path, depth + 1));
     }
     return amf::Value{std::move(object)};
 }
@@ -298,9 +303,9 @@ void fromJson(const Json& json, Bytes& out, const std::string& path)
     }
     out = std::move(*bytes);
 }
-void fromJson(const Json& json, data::Object& out, const std::string&)
+void fromJson(const Json& json, data::Object& out, const std::string& path)
 {
-    out = valueFromJson(json);
+    out = valueFromJson(json, path);
 }
 template <class T>
 void fromJson(const Json& json, Rec<T>& out, const std::string& path)
@@ -359,7 +364,9 @@ void recordFromJson(const Json& json, T& out, const std::string& path)
     if (!json.is_object()) {
         fail(path, "expected an object of " + std::string(T::NAME));
     }
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& item : json.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         if (key == "$class") {
             if (!value.is_string() || value.template get<std::string>() != T::NAME) {
                 fail(member(path, key),
