@@ -1,0 +1,1 @@
+vesk_sources(vesk_client PopUpDialogBase.cpp OkDialog.cpp YesNoDialog.cpp)

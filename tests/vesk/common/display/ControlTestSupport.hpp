@@ -1,0 +1,66 @@
+#pragma once
+// The world of the control tests: a stage with a pop-up manager, a scheduler, fake players and a
+// recording sound backend with the decide and cancel sounds registered.
+
+#include "FakeControlPlayer.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/sound/RecordingBackend.hpp"
+#include "engine/ui/PopUpManager.hpp"
+#include "vesk/common/FakeSoundStore.hpp"
+#include "vesk/common/display/SspjBasedControl.hpp"
+#include "vesk/common/utils/SoundManager.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vesk::common::testing {
+
+class ControlTest : public ::testing::Test {
+protected:
+    ControlTest()
+    {
+        SspjBasedControl::installServices({&juggler,
+                                           [this](const auto& /*project*/) {
+                                               auto player = std::make_shared<FakeControlPlayer>();
+                                               players.push_back(player);
+                                               return player;
+                                           },
+                                           [this] { return contextLost; }});
+        auto& sounds = SoundManager::instance();
+        sounds.removeAllAssets();
+        sounds.setBackend(backend);
+        sounds.addAssets(store);
+    }
+    ~ControlTest() override
+    {
+        popUps.removeAllPopUps(true);
+        SoundManager::instance().removeAllAssets();
+        SoundManager::instance().setBackend(nullptr);
+        SspjBasedControl::installServices({});
+    }
+
+    // The sounds started since the last call.
+    std::vector<std::string> takeSounds()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : backend->log()) {
+            if (entry.kind == engine::RecordingBackend::Kind::Play) {
+                names.push_back(entry.sound);
+            }
+        }
+        backend->clearLog();
+        return names;
+    }
+
+    [[nodiscard]] FakeControlPlayer& lastPlayer() const { return *players.back(); }
+
+    engine::Juggler juggler;
+    std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>(640, 1136);
+    engine::PopUpManager popUps{stage, 640, 1136};
+    std::vector<std::shared_ptr<FakeControlPlayer>> players;
+    std::shared_ptr<engine::RecordingBackend> backend = std::make_shared<engine::RecordingBackend>();
+    std::shared_ptr<FakeSoundStore> store =
+        std::make_shared<FakeSoundStore>(std::vector<std::string>{"se_001", "se_002", "se_009"});
+    bool contextLost = false;
+};
+
+} // namespace vesk::common::testing

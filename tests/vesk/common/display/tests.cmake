@@ -1,0 +1,2 @@
+vesk_test_sources(vesk_tests VeskThemeTest.cpp)
+vesk_test_sources(vesk_tests SspjBasedControlTest.cpp)
