@@ -8,6 +8,12 @@ function(vesk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
   if(VESK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # g++ 12 at -O2/-O3 reports these from inside the standard library's inlined string and
+    # vector code (known false positives); they stay warnings, never errors.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=array-bounds
+                                               -Wno-error=stringop-overflow -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 
