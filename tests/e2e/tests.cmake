@@ -1,1 +1,2 @@
 vesk_test_sources(e2e_tests NetworkE2ETest.cpp)
+vesk_test_sources(e2e_tests ModelServicesTest.cpp ../devserver/support/DevClient.cpp)

@@ -1,6 +1,7 @@
 #include "devserver/DevServer.hpp"
 
 #include "devserver/Hex.hpp"
+#include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
 
 #include <openssl/rand.h>
@@ -66,7 +67,9 @@ int intParam(const std::map<std::string, std::string>& query, const std::string&
 DevServer::DevServer(DevServerOptions options)
     : options_(std::move(options)), db_(std::make_unique<Database>(options_.dbPath)),
       players_(std::make_unique<PlayerStore>(*db_)),
-      game_(std::make_unique<GameService>(*players_, systemNowMs))
+      game_(std::make_unique<GameService>(*players_, systemNowMs)),
+      model_(std::make_unique<ModelStore>(*db_)),
+      gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{})
 {
     if (options_.keyHex) {
         key_ = parseHex(*options_.keyHex);
@@ -81,8 +84,10 @@ DevServer::DevServer(DevServerOptions options)
     }
     if (options_.seedJson) {
         players_->seed(*options_.seedJson, systemNowMs());
+        model_->seed(*options_.seedJson, *players_, systemNowMs());
     }
     registerPlayerHandlers(*game_);
+    registerModelHandlers(*game_, *model_, gameData_);
     server_ = std::make_unique<Server>(
         ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
     config_ = std::make_unique<ConfigService>(
@@ -146,6 +151,7 @@ HttpResponse DevServer::admin(const HttpRequest& request)
             config_->replaceXml(request.body);
         } else if (path == "/_admin/seed") {
             players_->seed(request.body, game_->nowMs());
+            model_->seed(request.body, *players_, game_->nowMs());
         } else if (path == "/_admin/stats") {
             const auto cmd = intParam(query, "cmd", 0);
             const auto name = param("name");

@@ -3,7 +3,9 @@
 // loopback listener. Tests start it in-process on a free port.
 
 #include "devserver/db/Database.hpp"
+#include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
+#include "devserver/game/ModelStore.hpp"
 #include "devserver/game/PlayerStore.hpp"
 #include "devserver/http/ConfigService.hpp"
 #include "devserver/net/Server.hpp"
@@ -21,6 +23,8 @@ struct DevServerOptions {
     std::optional<std::string> keyHex;
     // Text of a players seed file.
     std::optional<std::string> seedJson;
+    // Text of the game data seed file (items, stills, scenarios).
+    std::optional<std::string> gameDataJson;
     // Text of the client configuration template.
     std::string configXml =
         "<config><app version=\"1.0.0\" href=\"\"/><respack><base/><versions/></respack></config>";
@@ -55,6 +59,8 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<PlayerStore> players_;
     std::unique_ptr<GameService> game_;
+    std::unique_ptr<ModelStore> model_;
+    GameData gameData_;
     std::vector<std::uint8_t> key_;
     std::unique_ptr<ConfigService> config_;
     std::unique_ptr<Server> server_;

@@ -25,6 +25,7 @@ std::string readFile(const std::string& path)
 void usage()
 {
     std::cerr << "usage: vesk-devserver [--port N] [--db FILE] [--key HEX] [--seed players.json]\n"
+                 "                      [--game-data game_data.json]\n"
                  "                      [--config-xml client-config.xml] [--ws-path PATH] [--admin]\n";
 }
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
                 options.keyHex = value();
             } else if (arg == "--seed") {
                 options.seedJson = readFile(value());
+            } else if (arg == "--game-data") {
+                options.gameDataJson = readFile(value());
             } else if (arg == "--config-xml") {
                 options.configXml = readFile(value());
             } else if (arg == "--ws-path") {

@@ -23,6 +23,15 @@ const std::vector<std::string> MIGRATIONS = {
          hp INTEGER NOT NULL DEFAULT 0, atk INTEGER NOT NULL DEFAULT 0, cost INTEGER NOT NULL DEFAULT 0,
          color INTEGER NOT NULL DEFAULT 0, costume_id INTEGER NOT NULL DEFAULT 0,
          PRIMARY KEY(player_id, character_id));)",
+    R"(CREATE TABLE player_items(
+         player_id INTEGER NOT NULL REFERENCES players(id), item_id INTEGER NOT NULL,
+         num INTEGER NOT NULL CHECK (num >= 0), PRIMARY KEY(player_id, item_id));
+       CREATE TABLE player_stills(
+         player_id INTEGER NOT NULL REFERENCES players(id), still_id INTEGER NOT NULL,
+         date_ms INTEGER NOT NULL, PRIMARY KEY(player_id, still_id));
+       CREATE TABLE story_reads(
+         player_id INTEGER NOT NULL REFERENCES players(id), scenario_id TEXT NOT NULL,
+         PRIMARY KEY(player_id, scenario_id));)",
 };
 
 std::int64_t asInt(const SqlValue& v)

@@ -1,0 +1,3 @@
+vesk_bench(model_conversion_bench ${CMAKE_CURRENT_LIST_DIR}/ModelConversionBench.cpp)
+target_link_libraries(model_conversion_bench PRIVATE vesk_client)
+target_include_directories(model_conversion_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)

@@ -1,0 +1,59 @@
+#include "devserver/game/GameData.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace vesk::devserver {
+namespace {
+
+using nlohmann::json;
+
+std::int64_t intOf(const json& j, const char* key, std::int64_t fallback = 0)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
+}
+
+std::string textOf(const json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+const json& listOf(const json& doc, const char* key)
+{
+    static const json empty = json::array();
+    const auto it = doc.find(key);
+    return it != doc.end() && it->is_array() ? *it : empty;
+}
+
+} // namespace
+
+GameData GameData::parse(const std::string& text)
+{
+    const auto doc = json::parse(text);
+    GameData data;
+    data.jewelRecoveryPrice = intOf(doc, "jewelRecoveryPrice");
+    for (const auto& j : listOf(doc, "items")) {
+        const ItemDef item{intOf(j, "itemId"),   textOf(j, "name"),    textOf(j, "imgFileName"),
+                           textOf(j, "caption"), intOf(j, "category"), textOf(j, "unit")};
+        data.items[item.itemId] = item;
+    }
+    for (const auto& j : listOf(doc, "stills")) {
+        data.stills.push_back({intOf(j, "id"), intOf(j, "category"), intOf(j, "storyId"),
+                               textOf(j, "thumbnail"), intOf(j, "rarity", 1)});
+    }
+    for (const auto& j : listOf(doc, "scenarios")) {
+        data.scenarios.push_back({textOf(j, "id"), intOf(j, "category"), intOf(j, "storyId"),
+                                  textOf(j, "title"), intOf(j, "stamina"), intOf(j, "keyItemId"),
+                                  intOf(j, "numKeys"), textOf(j, "keyItemName")});
+    }
+    return data;
+}
+
+const ItemDef* GameData::item(std::int64_t itemId) const
+{
+    const auto it = items.find(itemId);
+    return it == items.end() ? nullptr : &it->second;
+}
+
+} // namespace vesk::devserver

@@ -1,0 +1,54 @@
+#pragma once
+// The devserver's fixed game data, read once from its seed file: items, the jewel price of a
+// stamina recovery, stills with their lists, and scenarios with their costs.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk::devserver {
+
+struct ItemDef {
+    std::int64_t itemId = 0;
+    std::string name;
+    std::string imgFileName;
+    std::string caption;
+    std::int64_t category = 0;
+    std::string unit;
+};
+
+struct StillDef {
+    std::int64_t id = 0;
+    // 1 main (by chapter id), 2 special and 4 card (by character id), 3 costume (story id 0).
+    std::int64_t category = 0;
+    std::int64_t storyId = 0;
+    std::string thumbnail;
+    std::int64_t rarity = 1;
+};
+
+struct ScenarioDef {
+    std::string id;
+    std::int64_t category = 0;
+    std::int64_t storyId = 0;
+    std::string title;
+    std::int64_t stamina = 0;
+    std::int64_t keyItemId = 0;
+    std::int64_t numKeys = 0;
+    std::string keyItemName;
+};
+
+struct GameData {
+    // Raises on text that is not the seed format.
+    [[nodiscard]] static GameData parse(const std::string& json);
+
+    [[nodiscard]] const ItemDef* item(std::int64_t itemId) const;
+
+    std::map<std::int64_t, ItemDef> items;
+    std::int64_t jewelRecoveryPrice = 0;
+    std::vector<StillDef> stills;
+    std::vector<ScenarioDef> scenarios;
+};
+
+} // namespace vesk::devserver

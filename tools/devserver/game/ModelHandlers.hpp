@@ -1,0 +1,14 @@
+#pragma once
+// Handlers of the stamina recovery (by item and by jewels), owned item counts, still lists and
+// scenario lists.
+
+namespace vesk::devserver {
+
+class GameService;
+class ModelStore;
+struct GameData;
+
+// Both must outlive the game service.
+void registerModelHandlers(GameService& game, ModelStore& store, const GameData& data);
+
+} // namespace vesk::devserver
