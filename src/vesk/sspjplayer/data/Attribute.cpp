@@ -37,12 +37,32 @@ AttributeValue parseValue(const AttributeKind& kind, const pugi::xml_node& value
 
 Attribute::Key parseKey(const AttributeKind& kind, const pugi::xml_node& elem)
 {
+    // One pass over the key's attributes and children instead of a lookup by name for each.
+    std::string_view time;
+    std::string_view ipType;
+    for (const pugi::xml_attribute attr : elem.attributes()) {
+        const std::string_view name = attr.name();
+        if (name == "time" && time.empty()) {
+            time = attr.value();
+        } else if (name == "ipType" && ipType.empty()) {
+            ipType = attr.value();
+        }
+    }
+    pugi::xml_node value;
+    pugi::xml_node curve;
+    for (const pugi::xml_node child : elem.children()) {
+        const std::string_view name = child.name();
+        if (!value && name == "value") {
+            value = child;
+        } else if (!curve && name == "curve") {
+            curve = child;
+        }
+    }
     Attribute::Key key;
-    key.time = LoaderUtil::parseInt(elem.attribute("time").value());
-    key.value = parseValue(kind, elem.child("value"));
-    key.ipType = &InterpolationType::parse(elem.attribute("ipType").value());
+    key.time = LoaderUtil::parseInt(time);
+    key.value = parseValue(kind, value);
+    key.ipType = &InterpolationType::parse(ipType);
     if (*key.ipType == InterpolationType::Bezier) {
-        const pugi::xml_node curve = elem.child("curve");
         if (!curve) {
             throw engine::Error("missing curve element");
         }
@@ -61,11 +81,19 @@ bool sameValue(const AttributeValue& a, const AttributeValue& b)
 
 std::shared_ptr<const Attribute> Attribute::parseXml(const pugi::xml_node& elem)
 {
-    const AttributeKind& kind = AttributeKind::parse(elem.attribute("tag").value());
+    return parseXml(elem, AttributeKind::parse(elem.attribute("tag").value()));
+}
+
+std::shared_ptr<const Attribute> Attribute::parseXml(const pugi::xml_node& elem, const AttributeKind& kind)
+{
     std::shared_ptr<Attribute> track(new Attribute(kind));
+    const auto keyElems = elem.children("key");
+    const auto count = static_cast<std::size_t>(std::distance(keyElems.begin(), keyElems.end()));
+    track->times_.reserve(count);
+    track->keys_.reserve(count);
     std::optional<Key> previous;
     bool dropped = false;
-    for (const pugi::xml_node keyElem : elem.children("key")) {
+    for (const pugi::xml_node keyElem : keyElems) {
         Key key = parseKey(kind, keyElem);
         if (previous && key.time < previous->time) {
             throw engine::ArgumentError("Key frames out of order in " + std::string(kind.name()) + ": " +
@@ -74,14 +102,12 @@ std::shared_ptr<const Attribute> Attribute::parseXml(const pugi::xml_node& elem)
         }
         const bool keep = !previous || key.curve || key.ipType != previous->ipType ||
                           !sameValue(key.value, previous->value);
+        if (keep && dropped) {
+            track->append(*previous);
+        }
+        dropped = !keep;
         if (keep) {
-            if (dropped) {
-                track->append(*previous);
-                dropped = false;
-            }
             track->append(key);
-        } else {
-            dropped = true;
         }
         previous = std::move(key);
     }

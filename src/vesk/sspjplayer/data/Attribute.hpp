@@ -37,6 +37,9 @@ public:
     // tag, the interpolation types, the curves and the values, and an ArgumentError for keys in
     // descending frame order.
     [[nodiscard]] static std::shared_ptr<const Attribute> parseXml(const pugi::xml_node& elem);
+    // The same for an element whose tag has been read as `kind`.
+    [[nodiscard]] static std::shared_ptr<const Attribute> parseXml(const pugi::xml_node& elem,
+                                                                   const AttributeKind& kind);
 
     [[nodiscard]] const AttributeKind& kind() const { return *kind_; }
     // The frames of the kept keys, ascending; a frame may stand twice.

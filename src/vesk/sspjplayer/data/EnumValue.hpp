@@ -11,8 +11,6 @@ namespace vesk::sspjplayer {
 // How a text form matches a declared name: the lower-case name exactly, or the name in any case.
 enum class TextCase { Lower, Any };
 
-[[nodiscard]] bool matchesName(std::string_view name, std::string_view text, TextCase rule);
-
 template <typename T>
 class EnumValue : public IEnum {
 public:

@@ -13,12 +13,37 @@ namespace vesk::sspjplayer {
 
 namespace {
 
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool matches(std::string_view name, std::string_view text, TextCase rule)
+{
+    if (name.size() != text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (lower(name[i]) != (rule == TextCase::Any ? lower(text[i]) : text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The value whose lower-case name the text is (under TextCase::Lower) or matches in any case.
+// Files repeat the same few texts, so the value found last is tried first.
 template <typename T, std::size_t N>
 const T& parseOrThrow(const std::array<const T*, N>& values, std::string_view text, TextCase rule,
                       const char* prefix)
 {
+    thread_local const T* last = values[0];
+    if (matches(last->name(), text, rule)) {
+        return *last;
+    }
     for (const T* value : values) {
-        if (matchesName(value->name(), text, rule)) {
+        if (matches(value->name(), text, rule)) {
+            last = value;
             return *value;
         }
     }

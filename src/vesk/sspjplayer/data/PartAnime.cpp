@@ -11,9 +11,8 @@ std::shared_ptr<const PartAnime> PartAnime::loadXml(const pugi::xml_node& elem)
 {
     Slots slots;
     for (const pugi::xml_node attr : elem.child("attributes").children("attribute")) {
-        std::shared_ptr<const Attribute> track = Attribute::parseXml(attr);
-        const auto slot = static_cast<std::size_t>(AttributeKind::parse(attr.attribute("tag").value()).id());
-        slots[slot] = std::move(track);
+        const AttributeKind& kind = AttributeKind::parse(attr.attribute("tag").value());
+        slots[static_cast<std::size_t>(kind.id())] = Attribute::parseXml(attr, kind);
     }
     return std::make_shared<const PartAnime>(std::string(LoaderUtil::childText(elem, "partName")),
                                              std::move(slots));

@@ -1,2 +1,2 @@
-vesk_sources(vesk_client Anime.cpp AnimePack.cpp Attribute.cpp CellMap.cpp EnumValue.cpp Enumerations.cpp
+vesk_sources(vesk_client Anime.cpp AnimePack.cpp Attribute.cpp CellMap.cpp Enumerations.cpp
              FrameAttributes.cpp LoaderUtil.cpp Part.cpp PartAnime.cpp Project.cpp Values.cpp)
