@@ -96,10 +96,11 @@ TYPED_TEST_P(AssetsContractTest, AChildsOwnTextureMatchesHideTheParents)
     EXPECT_EQ(mine[1], child->getTexture("btn_C"));
     EXPECT_EQ(child->getTextures("icon"), std::vector{root->getTexture("icon")});
 
-    // The result list is appended to.
-    const auto appended = child->getTextures("icon", mine);
-    ASSERT_EQ(appended.size(), 3u);
-    EXPECT_EQ(appended[2], root->getTexture("icon"));
+    // The result list is appended to; one that already holds entries keeps the parent from being asked.
+    const auto appended = child->getTextures("btn_", mine);
+    ASSERT_EQ(appended.size(), 4u);
+    EXPECT_EQ(appended[3], child->getTexture("btn_C"));
+    EXPECT_EQ(child->getTextures("icon", mine).size(), 2u);
 }
 
 TYPED_TEST_P(AssetsContractTest, RemoveAssetNeverTouchesTheParent)

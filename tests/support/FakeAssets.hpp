@@ -136,7 +136,7 @@ public:
             }
         }
         if (names.empty()) {
-            return parent_ ? parent_->getTextures(prefix, std::move(result)) : result;
+            return parent_ && result.empty() ? parent_->getTextures(prefix, std::move(result)) : result;
         }
         std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
             return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

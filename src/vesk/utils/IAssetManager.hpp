@@ -58,7 +58,7 @@ public:
     // Also a sub-texture of a loaded atlas.
     [[nodiscard]] virtual TexturePtr getTexture(const std::string& name) const = 0;
     // Textures whose names begin with the prefix, sorted by name ignoring case, appended to
-    // `result`; when the own store has none, the parent's answer.
+    // `result`; when the result is still empty afterwards, the parent's answer.
     [[nodiscard]] virtual std::vector<TexturePtr> getTextures(const std::string& prefix = {},
                                                               std::vector<TexturePtr> result = {}) const = 0;
     [[nodiscard]] virtual BytesPtr getByteArray(const std::string& name) const = 0;

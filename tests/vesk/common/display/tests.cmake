@@ -1,2 +1,3 @@
 vesk_test_sources(vesk_tests VeskThemeTest.cpp)
 vesk_test_sources(vesk_tests SspjBasedControlTest.cpp)
+vesk_test_sources(vesk_tests LayeredAssetsTest.cpp)

@@ -1,0 +1,48 @@
+#pragma once
+// What the asset manager needs from the rest of the client: the native loader, 1 ms timers, GPU
+// textures, sound decoding, the bitmap-font registry, the trace log and the error reporter.
+// standard() wires the real ones; tests replace single members.
+
+#include "vesk/common/display/BGRATextureData.hpp"
+#include "vesk/common/display/IRawFileLoader.hpp"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vesk::engine {
+class Texture;
+class Sound;
+class BitmapFont;
+class Juggler;
+class Renderer;
+} // namespace vesk::engine
+
+namespace vesk::common {
+
+struct AssetServices {
+    std::shared_ptr<IRawFileLoader> loader;
+    // Calls the function once after the delay in milliseconds.
+    std::function<void(std::function<void()>, double)> setTimeout;
+    // A texture of the picture; throws on an upload failure.
+    std::function<std::shared_ptr<engine::Texture>(const BGRATextureData&)> makeTexture;
+    // Refills an existing texture with a picture of its size.
+    std::function<void(engine::Texture&, const BGRATextureData&)> uploadTexture;
+    // True while the GPU context is lost.
+    std::function<bool()> contextLost;
+    std::function<std::shared_ptr<engine::Sound>(std::span<const std::uint8_t>, const std::string&)>
+        decodeSound;
+    // Decodes PNG bytes; throws on bytes that are no PNG.
+    std::function<BGRATextureData(std::span<const std::uint8_t>)> decodePng;
+    std::function<void(const std::string&, std::shared_ptr<const engine::BitmapFont>,
+                       std::shared_ptr<engine::Texture>)>
+        registerBitmapFont;
+    std::function<void(const std::string&)> trace;
+
+    // The real services over the juggler's delayed calls, the renderer and the process's loader.
+    [[nodiscard]] static AssetServices standard(engine::Juggler& juggler, engine::Renderer& renderer);
+};
+
+} // namespace vesk::common
