@@ -2,6 +2,7 @@
 
 #include "content/amfjson/AmfJsonCommand.hpp"
 #include "content/config/ConfigCommand.hpp"
+#include "content/containers/ContainerCommand.hpp"
 #include "content/timeline/BundleCommand.hpp"
 
 #include <cstdio>
@@ -19,6 +20,10 @@ int main(int argc, char** argv)
     }
     if (const auto code = vesk::content::runConfigCommand({argv + 1, static_cast<std::size_t>(argc - 1)},
                                                           std::cout, std::cerr)) {
+        return *code;
+    }
+    if (const auto code = vesk::content::runContainerCommand({argv + 1, static_cast<std::size_t>(argc - 1)},
+                                                             std::cout, std::cerr)) {
         return *code;
     }
     std::puts("vesk-content");

@@ -1,3 +1,4 @@
 vesk_test_sources(vesk_tests VeskThemeTest.cpp)
 vesk_test_sources(vesk_tests SspjBasedControlTest.cpp)
 vesk_test_sources(vesk_tests LayeredAssetsTest.cpp)
+vesk_test_sources(vesk_tests ProjectsTest.cpp)

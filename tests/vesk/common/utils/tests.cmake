@@ -1,1 +1,2 @@
 vesk_test_sources(vesk_tests SoundManagerTest.cpp)
+vesk_test_sources(vesk_tests NativeFileUtilTest.cpp)

@@ -1,0 +1,1 @@
+vesk_sources(vesk_client RqzAtlasLookup.cpp RqzAtlasSource.cpp TimelineBundleLoader.cpp TimelineFileUtil.cpp)
