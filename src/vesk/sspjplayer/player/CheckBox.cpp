@@ -15,9 +15,15 @@ CheckBox::CheckBox(PartAnimePlayer& partPlayer, const std::shared_ptr<engine::Te
     setUseThemeStyle(false);
     setPadding(0);
     const auto& checkedLook = selectedTexture ? selectedTexture : defaultTexture;
+    // Skins take no touches, so the box stays the target of a touch while its skin changes.
+    const auto skin = [](const std::shared_ptr<engine::Texture>& texture) {
+        auto image = std::make_shared<engine::Image>(texture);
+        image->setTouchable(false);
+        return image;
+    };
     for (const State state : {State::Up, State::Down, State::Disabled}) {
-        setSkin(state, std::make_shared<engine::Image>(defaultTexture));
-        setSelectedSkin(state, std::make_shared<engine::Image>(checkedLook));
+        setSkin(state, skin(defaultTexture));
+        setSelectedSkin(state, skin(checkedLook));
     }
     setIsSelected(isSelected);
     changeListener_ = addEventListener(CHANGE, [this](engine::Event&) {

@@ -16,9 +16,16 @@ namespace vesk::sspjplayer {
 
 namespace {
 
+// Skins take no touches, so a touch that began on the button keeps it as its target when the
+// skin is swapped for the pressed one.
 std::shared_ptr<engine::DisplayObject> skinOf(const std::shared_ptr<engine::Texture>& texture)
 {
-    return texture ? std::make_shared<engine::Image>(texture) : nullptr;
+    if (!texture) {
+        return nullptr;
+    }
+    auto skin = std::make_shared<engine::Image>(texture);
+    skin->setTouchable(false);
+    return skin;
 }
 
 } // namespace

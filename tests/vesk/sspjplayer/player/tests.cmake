@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests AnimePlayerTest.cpp)
+vesk_test_sources(vesk_tests AnimePlayerTest.cpp PartAnimePlayerTest.cpp PartControlsTest.cpp PlayerGoldenTest.cpp)
