@@ -4,3 +4,4 @@ vesk_sources(vesk_client AssetNaming.cpp AssetServices.cpp AsyncRawFileLoader.cp
              CustomAssetManagerLoading.cpp DummyAssetManager.cpp LayeredAssets.cpp)
 target_link_libraries(vesk_client PRIVATE deps::png deps::json deps::pugixml)
 vesk_sources(vesk_client AllSspjDirPathResolver.cpp CommonAssets.cpp Projects.cpp)
+vesk_sources(vesk_client DummyScreen.cpp)

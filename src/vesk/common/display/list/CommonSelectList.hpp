@@ -1,0 +1,24 @@
+#pragma once
+// The standard menu list: 640 x 772, rows one under the other with 40 above each, vertical
+// scrolling only with a floating bar, no theme style. Screens set their row subclass, follow
+// "change", act on the selected item and set the selection back to -1.
+
+#include "engine/ui/List.hpp"
+
+#include <any>
+#include <vector>
+
+namespace vesk::common {
+
+class CommonSelectList : public engine::List {
+public:
+    static constexpr float WIDTH = 640;
+    static constexpr float HEIGHT = 772;
+
+    CommonSelectList();
+
+    // Replaces the list's data.
+    void resetData(std::vector<std::any> items);
+};
+
+} // namespace vesk::common

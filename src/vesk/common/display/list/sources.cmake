@@ -1,0 +1,1 @@
+vesk_sources(vesk_client ImageItemRenderer.cpp CommonSelectList.cpp CommonSelectListItemRenderer.cpp ItemInfoListItemRenderer.cpp)
