@@ -341,6 +341,8 @@ private:
             if (generation != generation_) {
                 return;
             }
+            // The loss is the link's last report: a write still failing on it stays silent.
+            ++generation_;
             phase_ = Phase::Idle;
             outgoing_.clear();
             if (link_ == link) {
