@@ -127,36 +127,11 @@ void bareBeast(benchmark::State& state)
     ws.close(websocket::close_code::normal);
 }
 
-class BeastExtension final : public native::INativeUtilExtension {
-public:
-    explicit BeastExtension(native::StatusQueue& reports) : reports_(reports) {}
-    std::unique_ptr<native::ISyncFuncContext> openSyncFunc() override
-    {
-        return std::make_unique<testing::FakeSyncFuncContext>();
-    }
-    std::unique_ptr<native::IAsyncLoaderContext> openAsyncLoader() override
-    {
-        auto context = std::make_unique<testing::FakeAsyncLoaderContext>(reports_);
-        loader = context.get();
-        return context;
-    }
-    std::unique_ptr<native::ws::IWsContext> openWs() override
-    {
-        return std::make_unique<native::ws::BeastWsContext>(reports_);
-    }
-    std::unique_ptr<native::IResunpackContext> openResunpack() override { return nullptr; }
-
-    testing::FakeAsyncLoaderContext* loader = nullptr;
-
-private:
-    native::StatusQueue& reports_;
-};
-
 void commandChannel(benchmark::State& state)
 {
     EchoServer server;
     external::StatusDrain drain{bench::NetStack::quiet()};
-    BeastExtension extension{drain.queue()};
+    bench::BenchExtension<native::ws::BeastWsContext> extension{drain.queue()};
     external::NativeUtil bridge{extension, drain, bench::NetStack::quiet()};
     platform::PlatformUtil platform(platform::PlatformUtil::System::Linux, bench::NetStack::makePlatform(),
                                     {}, drain, bench::NetStack::quiet());

@@ -60,6 +60,9 @@ private:
     native::StatusQueue& reports_;
 };
 
+// The native extension of the benchmarks: fake sync and loader contexts, and a ws context of
+// the given kind, made on the reports queue.
+template <class WsContext>
 class BenchExtension final : public native::INativeUtilExtension {
 public:
     explicit BenchExtension(native::StatusQueue& reports) : reports_(reports) {}
@@ -75,14 +78,14 @@ public:
     }
     std::unique_ptr<native::ws::IWsContext> openWs() override
     {
-        auto context = std::make_unique<FixedFrameWsContext>(reports_);
+        auto context = std::make_unique<WsContext>(reports_);
         ws = context.get();
         return context;
     }
     std::unique_ptr<native::IResunpackContext> openResunpack() override { return nullptr; }
 
     testing::FakeAsyncLoaderContext* loader = nullptr;
-    FixedFrameWsContext* ws = nullptr;
+    WsContext* ws = nullptr;
 
 private:
     native::StatusQueue& reports_;
@@ -110,7 +113,7 @@ struct NetStack {
     }
 
     external::StatusDrain drain{quiet()};
-    BenchExtension extension{drain.queue()};
+    BenchExtension<FixedFrameWsContext> extension{drain.queue()};
     external::NativeUtil bridge{extension, drain, quiet()};
     platform::PlatformUtil platform;
     NullHub hub;
