@@ -1,11 +1,11 @@
 #pragma once
 // What a sprite-animation based control needs of its player: start an anime, play label ranges
 // with an end callback, tell whether the frame clock runs, centre itself, and report tapped
-// button parts. The part table is shared with the player, which reads its part settings.
+// button parts. The part table is shared with the player, which reads its part settings in place.
 
 #include "engine/display/EventDispatcher.hpp"
+#include "vesk/sspjplayer/player/PartConfig.hpp"
 
-#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,25 +23,21 @@ class Project;
 
 namespace vesk::common {
 
-// The settings of one named part. The player reads the first group; the control reads `se`,
+// The settings of one named part. The player reads the inherited record; the control reads `se`,
 // `event` and `resultCode`; subclasses keep their own keys in `extras`.
-struct ControlPart {
+struct ControlPart : sspjplayer::PartConfig {
     using PartCallback = std::function<void(const std::string& partName)>;
     // true: the decide sound, false: the cancel sound, a text: that sound; none: silent.
     using Sound = std::variant<std::monostate, bool, std::string>;
     // A text is dispatched as an event of that type; a function is called with the part name.
     using Action = std::variant<std::monostate, std::string, PartCallback>;
 
-    std::optional<std::string> objectType;
-    std::optional<bool> visible;
-    std::string upCell;
-
     Sound se;
     Action event;
     std::optional<int> resultCode;
-    std::map<std::string, std::any> extras;
 };
 
+// The player reads the entries where they are: an entry is not erased while its player lives.
 using ControlPartTable = std::map<std::string, ControlPart>;
 
 class IControlPlayer {
