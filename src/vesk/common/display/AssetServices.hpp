@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,6 +22,16 @@ class Renderer;
 } // namespace vesk::engine
 
 namespace vesk::common {
+
+// What an address load delivers: the bytes, or nothing with the failure.
+struct UrlLoadResult {
+    std::optional<native::Bytes> bytes;
+    // The "Content-Type" of an answer, lower case; empty for local files.
+    std::string contentType;
+    // The address was refused before anything was fetched.
+    bool securityError = false;
+    std::string error;
+};
 
 struct AssetServices {
     std::shared_ptr<IRawFileLoader> loader;
@@ -40,6 +51,8 @@ struct AssetServices {
                        std::shared_ptr<engine::Texture>)>
         registerBitmapFont;
     std::function<void(const std::string&)> trace;
+    // Fetches an address once; an address outside the allowed places is refused unread.
+    std::function<void(const std::string&, std::function<void(UrlLoadResult)>)> loadUrl;
 
     // The real services over the juggler's delayed calls, the renderer and the process's loader.
     [[nodiscard]] static AssetServices standard(engine::Juggler& juggler, engine::Renderer& renderer);
