@@ -9,6 +9,7 @@
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
+#include "vesk/sspjplayer/util/SpriteShot.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -66,6 +67,7 @@ void run(const LaunchOptions& options)
 
 int main(int argc, char** argv)
 {
+    if (const auto code = vesk::sspjplayer::SpriteShot::run(argc, argv)) return *code;
     LaunchOptions options;
     try {
         options = LaunchOptions::parse(argc, argv);

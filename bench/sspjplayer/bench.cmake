@@ -7,3 +7,6 @@ target_include_directories(sspj_frame_attributes_bench PRIVATE ${PROJECT_SOURCE_
 vesk_bench(sspj_screen_batch_bench ${CMAKE_CURRENT_LIST_DIR}/ScreenBatchBench.cpp)
 target_link_libraries(sspj_screen_batch_bench PRIVATE vesk_client)
 target_include_directories(sspj_screen_batch_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/ui)
+vesk_bench(sspj_player_draw_bench ${CMAKE_CURRENT_LIST_DIR}/PlayerDrawBench.cpp)
+target_link_libraries(sspj_player_draw_bench PRIVATE vesk_client)
+target_include_directories(sspj_player_draw_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/ui)

@@ -1,1 +1,1 @@
-vesk_sources(vesk_client JobManager.cpp)
+vesk_sources(vesk_client JobManager.cpp SpriteShot.cpp)

@@ -255,3 +255,50 @@ TEST_F(PartControlsTest, ObjectFactoryButtonsAreInitialisedAndReportTaps)
 
 } // namespace
 } // namespace vesk::sspjplayer::test
+
+namespace vesk::sspjplayer::test {
+namespace {
+
+TEST_F(PartControlsTest, ControlsOfADisposedPartPlayerReportNothing)
+{
+    auto player = started();
+    const auto btn = objectOf<ImageButton>(*player, "btn");
+    const auto box = objectOf<CheckBox>(*player, "check");
+    ASSERT_TRUE(btn && box);
+    player->getPartByName("btn")->dispose();
+    player->getPartByName("check")->dispose();
+    tap({20, 20});
+    box->setIsSelected(!box->isSelected());
+    EXPECT_TRUE(events_.empty());
+
+    // The same once the root player is gone while a control is still held.
+    auto other = started();
+    const auto held = objectOf<CheckBox>(*other, "check");
+    other->dispose();
+    held->setIsSelected(!held->isSelected());
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(PartControlsTest, VisibleFalseAfterTheStartHidesTheSubtreeBelowAWrapper)
+{
+    auto player = started();
+    player->pause();
+    const auto inner = std::dynamic_pointer_cast<PartAnimePlayer>(wrapper_->childByName("inner"));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(pixel(100, 100), 0x00A000U);
+
+    (*parts_)["inner"]->visible = false;
+    player->redrawCurrentFrame();
+    EXPECT_FALSE(inner->visible());
+    EXPECT_NE(pixel(100, 100), 0x00A000U);
+
+    (*parts_)["inner"]->visible = true;
+    (*parts_)["wrap"]->visible = false;
+    player->redrawCurrentFrame();
+    EXPECT_FALSE(wrapper_->visible());
+    EXPECT_NE(pixel(100, 100), 0x00A000U);
+    EXPECT_EQ(pixel(20, 20), 0x00A000U) << "other parts still draw";
+}
+
+} // namespace
+} // namespace vesk::sspjplayer::test
