@@ -1,0 +1,1 @@
+vesk_sources(vesk_client LoadingLayer.cpp LoadingAnimation.cpp LoadingDialogBase.cpp)
