@@ -158,6 +158,8 @@ public:
         return find(&FakeAssets::sounds_, name);
     }
     void addObject(const std::string& name, Object object) override { objects_[name] = std::move(object); }
+    // Holds a texture made by the test (for drawing tests) under a name.
+    void putTexture(const std::string& name, TexturePtr texture) { textures_[name] = std::move(texture); }
     [[nodiscard]] Object getObject(const std::string& name) const override
     {
         if (const auto it = objects_.find(name); it != objects_.end()) {

@@ -1,9 +1,9 @@
 // A test screen of the kit drawn headless and compared with its golden picture.
 
 #include "UiTestSupport.hpp"
+#include "support/GoldenImage.hpp"
 
 #include "engine/display/GlTestContext.hpp"
-#include "engine/display/PngFile.hpp"
 #include "engine/display/Texture.hpp"
 #include "engine/display/text/FontRegistry.hpp"
 #include "engine/display/text/TextField.hpp"
@@ -15,9 +15,6 @@
 #include "engine/ui/Slider.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace vesk::engine {
 namespace {
@@ -154,21 +151,8 @@ TEST(TestScreen, MatchesItsGoldenPicture)
     Alert::show(manager, "お知らせ", "通信エラーが発生しました。\n\n再試行しますか？", {"はい", "いいえ"});
     advanceFrames(*stage, 2);
 
-    const Pixels pixels = gl.renderer->snapshotStage(*stage);
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "vesk_ui_test_screen.png";
-    PngFile::write(out, pixels);
-    const std::filesystem::path golden = std::filesystem::path(VESK_FIXTURES) / "ui" / "test_screen.png";
-    if (std::getenv("VESK_UPDATE_GOLDEN") != nullptr) {
-        PngFile::write(golden, pixels);
-    }
-    const Pixels expected = PngFile::read(golden);
-    ASSERT_EQ(expected.width, pixels.width);
-    ASSERT_EQ(expected.height, pixels.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < pixels.rgba.size(); ++i) {
-        differing += std::abs(int(pixels.rgba[i]) - int(expected.rgba[i])) > 24 ? 1 : 0;
-    }
-    EXPECT_LT(differing, pixels.rgba.size() / 500) << "see " << out;
+    vesk::testing::expectMatchesGolden(gl.renderer->snapshotStage(*stage), "ui/test_screen.png",
+                                       "vesk_ui_test_screen");
     fonts.unregisterBitmapFont("counterFont");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An asset store for tests that holds only sounds, given by name, and records what was queued.
 
+#include "engine/sound/RecordingBackend.hpp"
 #include "engine/sound/Sound.hpp"
 #include "vesk/utils/IAssetManager.hpp"
 
@@ -19,6 +20,14 @@ public:
             // 100 ms of silence.
             sounds_[name] = std::make_shared<engine::Sound>(name, std::vector<std::int16_t>(8820, 0));
         }
+    }
+
+    // A silent sound of that length.
+    void add(const std::string& name, double ms)
+    {
+        const auto frames = static_cast<std::size_t>(ms * engine::Sound::kSampleRate / 1000.0);
+        sounds_[name] = std::make_shared<engine::Sound>(
+            name, std::vector<std::int16_t>(frames * engine::Sound::kChannels, 0));
     }
 
     std::string enqueueWithName(Asset asset, const std::optional<std::string>& name,
@@ -71,5 +80,28 @@ private:
     const FakeSoundStore* parent_;
     std::map<std::string, SoundPtr> sounds_;
 };
+
+// The sounds the backend started since the log was last cleared, in order.
+inline std::vector<engine::RecordingBackend::Entry> playsOf(const engine::RecordingBackend& backend)
+{
+    std::vector<engine::RecordingBackend::Entry> result;
+    for (const auto& entry : backend.log()) {
+        if (entry.kind == engine::RecordingBackend::Kind::Play) {
+            result.push_back(entry);
+        }
+    }
+    return result;
+}
+
+// The names of those sounds; clears the log.
+inline std::vector<std::string> takeSoundNames(engine::RecordingBackend& backend)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : playsOf(backend)) {
+        names.push_back(entry.sound);
+    }
+    backend.clearLog();
+    return names;
+}
 
 } // namespace vesk::common::testing

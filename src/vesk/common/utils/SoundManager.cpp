@@ -1,12 +1,14 @@
 #include "vesk/common/utils/SoundManager.hpp"
 
 #include "engine/app/Error.hpp"
+#include "engine/display/Juggler.hpp"
 #include "engine/sound/AudioBackend.hpp"
 #include "engine/sound/SoundChannel.hpp"
 #include "vesk/utils/AssetUtil.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace vesk::common {
 
@@ -33,6 +35,9 @@ void SoundManager::setBackend(std::shared_ptr<engine::AudioBackend> backend)
 {
     backend_ = std::move(backend);
     seChannel_.reset();
+    voiceChannel_.reset();
+    bgmChannel_.reset();
+    currentEasing_.reset();
 }
 
 void SoundManager::prune()
@@ -105,11 +110,7 @@ void SoundManager::playSE(const std::string& id, bool noException)
         }
         throw engine::Error("指定されたSEはロードされていません:" + id);
     }
-    if (!backend_) {
-        return;
-    }
-    auto channel = backend_->play(sound, 0, 1, engine::SoundTransform{setting_->seVolume});
-    if (channel) {
+    if (auto channel = play(sound, 0, 1, setting_->seVolume)) {
         seChannel_ = std::move(channel);
     }
 }
@@ -124,6 +125,124 @@ void SoundManager::stopSE()
 void SoundManager::setSetting(std::shared_ptr<model::Setting> setting)
 {
     setting_ = setting ? std::move(setting) : std::make_shared<model::Setting>();
+    if (bgmChannel_) {
+        bgmChannel_->setSoundTransform({setting_->bgmVolume});
+    }
+}
+
+std::shared_ptr<engine::SoundChannel> SoundManager::play(const utils::IAssetManager::SoundPtr& sound,
+                                                         double position, int repeats, double volume)
+{
+    if (!backend_) {
+        return nullptr;
+    }
+    return backend_->play(sound, position, repeats, engine::SoundTransform{volume});
+}
+
+void SoundManager::startRamp(const std::shared_ptr<SoundEasing>& ramp,
+                             std::shared_ptr<engine::SoundChannel> channel)
+{
+    if (!channel) {
+        return;
+    }
+    if (juggler_) {
+        ramp->start(std::move(channel), *juggler_);
+        return;
+    }
+    engine::Juggler once;
+    ramp->start(std::move(channel), once);
+    ramp->advanceTime(ramp->duration());
+}
+
+void SoundManager::playBGM(const std::string& id, const std::string& effect, double position)
+{
+    const auto sound = findSound(id);
+    if (!sound) {
+        stopBGM(false);
+        return;
+    }
+    stopBGM(true);
+    currentEasing_.reset();
+
+    std::string lowered = effect;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const double full = setting_->bgmVolume;
+    double volume = full;
+    std::shared_ptr<SoundEasing> ramp;
+    if (lowered == FADE_IN) {
+        volume = 0;
+        ramp = std::make_shared<SoundEasing>(0, full, fadeDuration);
+    } else if (lowered == FADE_OUT) {
+        ramp = std::make_shared<SoundEasing>(full, 0, fadeDuration);
+    } else if (!lowered.empty()) {
+        throw engine::Error("bgmEffect属性に不明な値が設定されています: " + effect);
+    }
+
+    bgmChannel_ = play(sound, position, BGM_REPEATS, volume);
+    lastPlayBGM_ = id;
+    playingBgmPosition_ = 0;
+    if (ramp && bgmChannel_) {
+        currentEasing_ = ramp;
+        startRamp(ramp, bgmChannel_);
+    }
+}
+
+void SoundManager::stopBGM(bool fadeOut)
+{
+    if (!bgmChannel_) {
+        return;
+    }
+    playingBgmPosition_ = bgmChannel_->position();
+    if (fadeOut) {
+        currentEasing_ = std::make_shared<SoundEasing>(setting_->bgmVolume, 0, fadeDuration);
+        startRamp(currentEasing_, bgmChannel_);
+    } else {
+        bgmChannel_->stop();
+    }
+}
+
+double SoundManager::playVoice(const std::string& id)
+{
+    const auto sound = findSound(id);
+    if (!sound) {
+        throw engine::Error("指定されたvoiceはロードされていません:" + id);
+    }
+    if (auto channel = play(sound, 0, 1, setting_->voiceVolume)) {
+        voiceChannel_ = std::move(channel);
+    }
+    return sound->length() / 1000.0;
+}
+
+void SoundManager::stopVoice(bool fadeOut)
+{
+    if (!voiceChannel_) {
+        return;
+    }
+    if (fadeOut) {
+        startRamp(std::make_shared<SoundEasing>(setting_->voiceVolume, 0, VOICE_FADE_DURATION),
+                  voiceChannel_);
+    } else {
+        voiceChannel_->stop();
+    }
+}
+
+void SoundManager::pause()
+{
+    if (bgmChannel_) {
+        playingBgmPosition_ = bgmChannel_->position();
+        bgmChannel_->stop();
+        bgmChannel_.reset();
+    }
+    stopSE();
+    stopVoice(false);
+}
+
+void SoundManager::resume()
+{
+    if (lastPlayBGM_) {
+        playBGM(*lastPlayBGM_, "", playingBgmPosition_);
+    }
 }
 
 } // namespace vesk::common

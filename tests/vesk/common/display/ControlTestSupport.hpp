@@ -39,17 +39,7 @@ protected:
     }
 
     // The sounds started since the last call.
-    std::vector<std::string> takeSounds()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : backend->log()) {
-            if (entry.kind == engine::RecordingBackend::Kind::Play) {
-                names.push_back(entry.sound);
-            }
-        }
-        backend->clearLog();
-        return names;
-    }
+    std::vector<std::string> takeSounds() { return takeSoundNames(*backend); }
 
     [[nodiscard]] FakeControlPlayer& lastPlayer() const { return *players.back(); }
 

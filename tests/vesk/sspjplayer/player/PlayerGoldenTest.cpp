@@ -5,12 +5,9 @@
 #include "vesk/sspjplayer/player/PartAnimePlayerWrapper.hpp"
 #include "PlayerHarness.hpp"
 
-#include "engine/display/PngFile.hpp"
+#include "support/GoldenImage.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace vesk::sspjplayer::test {
 namespace {
@@ -38,22 +35,7 @@ TEST_F(PlayerGoldenTest, FixtureFrameMatchesTheGolden)
     controls->setPosition(150, 100);
     frames(1);
 
-    const engine::Pixels pixels = snapshot();
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "vesk_sspj_player_frame.png";
-    engine::PngFile::write(out, pixels);
-    const std::filesystem::path golden =
-        std::filesystem::path(VESK_FIXTURES) / "sspj" / "player" / "frame1.png";
-    if (std::getenv("VESK_UPDATE_GOLDEN") != nullptr) {
-        engine::PngFile::write(golden, pixels);
-    }
-    const engine::Pixels expected = engine::PngFile::read(golden);
-    ASSERT_EQ(expected.width, pixels.width);
-    ASSERT_EQ(expected.height, pixels.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < pixels.rgba.size(); ++i) {
-        differing += std::abs(int(pixels.rgba[i]) - int(expected.rgba[i])) > 24 ? 1 : 0;
-    }
-    EXPECT_LT(differing, pixels.rgba.size() / 500) << "see " << out;
+    vesk::testing::expectMatchesGolden(snapshot(), "sspj/player/frame1.png", "vesk_sspj_player_frame");
 }
 
 } // namespace
