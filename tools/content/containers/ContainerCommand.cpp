@@ -1,5 +1,7 @@
 #include "content/containers/ContainerCommand.hpp"
 
+#include "content/writers/ImageFiles.hpp"
+#include "engine/app/Error.hpp"
 #include "native/nativeutil/RqzContainer.hpp"
 #include "native/nativeutil/ZContainer.hpp"
 
@@ -43,22 +45,11 @@ void writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 
 native::BgraImage readPng(const std::string& path)
 {
-    const auto bytes = readFile(path);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
-        throw CommandError("Invalid file format: " + path + " (" + image.message + ")");
+    try {
+        return decodePng(readFile(path));
+    } catch (const engine::Error& e) {
+        throw CommandError("Invalid file format: " + path + " (" + e.what() + ")");
     }
-    image.format = PNG_FORMAT_BGRA;
-    native::BgraImage picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        throw CommandError("Invalid file format: " + path + " (" + image.message + ")");
-    }
-    return picture;
 }
 
 void writePng(const std::string& path, const native::BgraImage& picture)

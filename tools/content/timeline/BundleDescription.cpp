@@ -1,5 +1,6 @@
 #include "content/timeline/BundleDescription.hpp"
 
+#include "content/art/JsonFields.hpp"
 #include "engine/app/Error.hpp"
 
 #include <nlohmann/json.hpp>
@@ -17,15 +18,7 @@ using nlohmann::json;
 template <typename T>
 T get(const json& object, const char* key, T fallback)
 {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        return fallback;
-    }
-    try {
-        return it->get<T>();
-    } catch (const json::exception&) {
-        fail(std::string("bad value of \"") + key + "\"");
-    }
+    return member<T>(object, key, std::move(fallback));
 }
 
 // A member object or list, or an empty one; references stay valid for a range-for.
@@ -43,26 +36,12 @@ const json& section(const json& object, const char* key, bool list = false)
     return *it;
 }
 
-std::array<std::uint8_t, 4> colour(const std::string& text)
-{
-    // "#RRGGBB" or "#RRGGBBAA"
-    const bool hex = text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#' || !hex) {
-        fail("colour " + text + " is not #RRGGBB or #RRGGBBAA");
-    }
-    std::array<std::uint8_t, 4> rgba{0, 0, 0, 255};
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        rgba[i / 2] = static_cast<std::uint8_t>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-    }
-    return rgba;
-}
-
 ArtDescription artOf(const json& a)
 {
     ArtDescription out;
     out.width = get(a, "w", 1.0);
     out.height = get(a, "h", 1.0);
-    out.rgba = colour(get<std::string>(a, "color", "#FFFFFF"));
+    out.rgba = parseColour(get<std::string>(a, "color", "#FFFFFF"));
     out.shape = get<std::string>(a, "shape", "rect") == "disc" ? ArtDescription::Shape::Disc
                                                                : ArtDescription::Shape::Rect;
     if (get(a, "center", false)) {

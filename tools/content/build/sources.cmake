@@ -1,0 +1,1 @@
+vesk_sources(vesk_content_lib BuildCommand.cpp BundleSource.cpp ContentBuilder.cpp FileTree.cpp PictureSources.cpp)
