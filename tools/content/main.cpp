@@ -4,6 +4,7 @@
 #include "content/build/BuildCommand.hpp"
 #include "content/config/ConfigCommand.hpp"
 #include "content/containers/ContainerCommand.hpp"
+#include "content/packs/PackCommand.hpp"
 #include "content/timeline/BundleCommand.hpp"
 
 #include <cstdio>
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
     }
     if (const auto code = vesk::content::runContainerCommand({argv + 1, static_cast<std::size_t>(argc - 1)},
                                                              std::cout, std::cerr)) {
+        return *code;
+    }
+    if (const auto code = vesk::content::runPackCommand({argv + 1, static_cast<std::size_t>(argc - 1)},
+                                                        std::cout, std::cerr)) {
         return *code;
     }
     std::puts("vesk-content");

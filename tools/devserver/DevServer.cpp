@@ -62,6 +62,31 @@ int intParam(const std::map<std::string, std::string>& query, const std::string&
     return std::stoi(it->second);
 }
 
+std::optional<std::uint64_t> sizeParam(const std::map<std::string, std::string>& query,
+                                       const std::string& name)
+{
+    const auto it = query.find(name);
+    if (it == query.end() || it->second.empty()) {
+        return std::nullopt;
+    }
+    return std::stoull(it->second);
+}
+
+// The fault of /_admin/respack-fault: status, cut, truncate, trailing, flip, stall, throttle, count.
+PackFault packFaultOf(const std::map<std::string, std::string>& query)
+{
+    PackFault fault;
+    fault.status = intParam(query, "status", 0);
+    fault.cutAfter = sizeParam(query, "cut");
+    fault.truncateTo = sizeParam(query, "truncate");
+    fault.trailing = sizeParam(query, "trailing").value_or(0);
+    fault.flipAt = sizeParam(query, "flip");
+    fault.stallAfter = sizeParam(query, "stall");
+    fault.throttle = sizeParam(query, "throttle").value_or(0);
+    fault.count = intParam(query, "count", 0);
+    return fault;
+}
+
 } // namespace
 
 DevServer::DevServer(DevServerOptions options)
@@ -92,6 +117,12 @@ DevServer::DevServer(DevServerOptions options)
         ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
     config_ = std::make_unique<ConfigService>(
         options_.configXml, WsEndpoint{"127.0.0.1", server_->port(), options_.wsPath, key_});
+    config_->setSwitches(options_.configSwitches);
+    if (options_.respackDir) {
+        packs_ = std::make_unique<PackService>(*options_.respackDir);
+        config_->setRespack({"http://127.0.0.1:" + std::to_string(server_->port()) + PackService::PREFIX,
+                             packs_->versions()});
+    }
 }
 
 DevServer::~DevServer()
@@ -106,6 +137,11 @@ HttpResponse DevServer::http(const HttpRequest& request)
     }
     if (auto response = config_->serve(request)) {
         return *response;
+    }
+    if (packs_) {
+        if (auto response = packs_->serve(request)) {
+            return *response;
+        }
     }
     return {404, {}, "not found"};
 }
@@ -149,6 +185,16 @@ HttpResponse DevServer::admin(const HttpRequest& request)
             config_->tamper(param("name"));
         } else if (path == "/_admin/config-xml") {
             config_->replaceXml(request.body);
+        } else if (path == "/_admin/config-switch") {
+            config_->setSwitches(param("app"), param("href"), param("versions"));
+        } else if (path == "/_admin/respack-fault" && packs_) {
+            packs_->setFault(param("path"), packFaultOf(query));
+        } else if (path == "/_admin/respack-reset" && packs_) {
+            packs_->reset();
+        } else if (path == "/_admin/respack-stats" && packs_) {
+            return {200,
+                    {{"Content-Type", "application/json"}},
+                    "{\"requests\":" + std::to_string(packs_->requestCount(param("path"))) + "}"};
         } else if (path == "/_admin/seed") {
             players_->seed(request.body, game_->nowMs());
             model_->seed(request.body, *players_, game_->nowMs());

@@ -29,6 +29,9 @@ struct DevServerOptions {
     std::string configXml =
         "<config><app version=\"1.0.0\" href=\"\"/><respack><base/><versions/></respack></config>";
     std::string wsPath = "/game";
+    // The content tool's pack directory (NNNNNN.pack, NNNNNN.diff); none serves no packs.
+    std::optional<std::string> respackDir;
+    ConfigSwitches configSwitches;
     bool admin = false;
 };
 
@@ -49,6 +52,8 @@ public:
     [[nodiscard]] Server& server() { return *server_; }
     [[nodiscard]] GameService& game() { return *game_; }
     [[nodiscard]] ConfigService& config() { return *config_; }
+    // Only with a respack directory.
+    [[nodiscard]] PackService& packs() { return *packs_; }
     [[nodiscard]] PlayerStore& players() { return *players_; }
 
 private:
@@ -63,6 +68,7 @@ private:
     GameData gameData_;
     std::vector<std::uint8_t> key_;
     std::unique_ptr<ConfigService> config_;
+    std::unique_ptr<PackService> packs_;
     std::unique_ptr<Server> server_;
 };
 

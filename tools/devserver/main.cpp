@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -26,7 +27,10 @@ void usage()
 {
     std::cerr << "usage: vesk-devserver [--port N] [--db FILE] [--key HEX] [--seed players.json]\n"
                  "                      [--game-data game_data.json]\n"
-                 "                      [--config-xml client-config.xml] [--ws-path PATH] [--admin]\n";
+                 "                      [--config-xml client-config.xml] [--ws-path PATH] [--admin]\n"
+                 "                      [--respack-dir DIR] [--config-app match|differ|missing]\n"
+                 "                      [--config-href template|https|none|http] [--config-versions "
+                 "all|one|empty]\n";
 }
 
 } // namespace
@@ -35,6 +39,7 @@ int main(int argc, char** argv)
 {
     vesk::devserver::DevServerOptions options;
     options.dbPath = "devserver.db";
+    std::map<std::string, std::string> switches;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
@@ -58,6 +63,10 @@ int main(int argc, char** argv)
                 options.configXml = readFile(value());
             } else if (arg == "--ws-path") {
                 options.wsPath = value();
+            } else if (arg == "--respack-dir") {
+                options.respackDir = value();
+            } else if (arg == "--config-app" || arg == "--config-href" || arg == "--config-versions") {
+                switches[arg.substr(9)] = value();
             } else if (arg == "--admin") {
                 options.admin = true;
             } else {
@@ -66,6 +75,7 @@ int main(int argc, char** argv)
             }
         }
         vesk::devserver::DevServer server(options);
+        server.config().setSwitches(switches["app"], switches["href"], switches["versions"]);
         std::cout << "listening on 127.0.0.1:" << server.port() << std::endl;
         server.run();
     } catch (const std::exception& error) {

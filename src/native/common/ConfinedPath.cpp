@@ -5,7 +5,8 @@ namespace {
 
 bool isSafeSegment(std::string_view segment)
 {
-    if (segment.empty() || segment == "." || segment == "..") {
+    if (segment.empty() || segment == "." || segment == ".." ||
+        segment.size() > ConfinedPath::kMaxSegmentLength) {
         return false;
     }
     for (const char c : segment) {
@@ -20,7 +21,7 @@ bool isSafeSegment(std::string_view segment)
 
 bool ConfinedPath::isSafeName(std::string_view name)
 {
-    if (name.empty()) {
+    if (name.empty() || name.size() > kMaxNameLength) {
         return false;
     }
     std::size_t start = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Joins a name from outside (server, pack, download) under a base directory, refusing any name
-// that could leave it: absolute names, schemes, "..", empty or "." segments, backslashes, NUL.
+// that could leave it: absolute names, schemes, "..", empty or "." segments, backslashes, NUL,
+// and names or segments longer than a file system takes.
 
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@ namespace vesk::native {
 
 class ConfinedPath {
 public:
+    static constexpr std::size_t kMaxNameLength = 1024;
+    static constexpr std::size_t kMaxSegmentLength = 255;
+
     ConfinedPath() = delete;
 
     // True when every "/"-separated segment of the name is a plain file or directory name.

@@ -2,6 +2,7 @@
 
 #include "native/nativeutil/FileLoader.hpp"
 #include "native/nativeutil/NativeError.hpp"
+#include "native/nativeutil/detail/CurlSetup.hpp"
 
 #include <curl/curl.h>
 
@@ -116,20 +117,7 @@ LoadContent HttpLoader::load(const std::string& url, const LoadOptions& options,
         headers.reset(curl_slist_append(nullptr, ("If-None-Match: " + *options.etag).c_str()));
     }
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, settings.maxRedirects);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.caInfo.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, settings.caInfo.c_str());
-    }
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedTimeSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedLimitBytes);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    detail::applyTransferSettings(handle, url, settings);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);

@@ -5,8 +5,9 @@
 
 namespace vesk::native {
 
-NativeUtilExtension::NativeUtilExtension(StatusQueue& reports, HttpSettings http, ws::BeastWsOptions ws)
-    : reports_(reports), http_(std::move(http)), ws_(ws)
+NativeUtilExtension::NativeUtilExtension(StatusQueue& reports, HttpSettings http, ws::BeastWsOptions ws,
+                                         resunpack::ResunpackOptions unpack)
+    : reports_(reports), http_(std::move(http)), ws_(ws), unpack_(std::move(unpack))
 {
 }
 
@@ -23,6 +24,11 @@ std::unique_ptr<IAsyncLoaderContext> NativeUtilExtension::openAsyncLoader()
 std::unique_ptr<ws::IWsContext> NativeUtilExtension::openWs()
 {
     return std::make_unique<ws::BeastWsContext>(reports_, ws_);
+}
+
+std::unique_ptr<IResunpackContext> NativeUtilExtension::openResunpack()
+{
+    return std::make_unique<resunpack::ResunpackContext>(reports_, unpack_);
 }
 
 } // namespace vesk::native

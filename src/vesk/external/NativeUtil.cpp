@@ -54,6 +54,8 @@ NativeUtil::~NativeUtil()
 {
     drain_.setRoute(native::IAsyncLoaderContext::kContextName, {});
     drain_.setRoute(native::ws::CONTEXT_NAME, {});
+    resunpackDestroy();
+    resunpack_.reset();
     asyncLoader_.reset();
     ws_.reset();
     instance_ = nullptr;
@@ -227,6 +229,70 @@ void NativeUtil::onWsReport(const std::string& code, const std::string& level)
     const auto number = parseInt(level);
     const int result = number ? ws_->wsRecv(*number, event->frame()) : -1;
     wsCallback_(code, std::to_string(result), std::move(event));
+}
+
+int NativeUtil::resunpackInit(ResunpackCallback callback)
+{
+    resunpackCallback_ = std::move(callback);
+    drain_.setRoute(
+        native::IResunpackContext::kContextName,
+        [this](const std::string& code, const std::string& level) { onResunpackReport(code, level); });
+    return 0;
+}
+
+void NativeUtil::resunpackDestroy()
+{
+    resunpackCallback_ = nullptr;
+    drain_.setRoute(native::IResunpackContext::kContextName, {});
+    for (const auto& route : jobRoutes_) {
+        drain_.setRoute(route, {});
+    }
+    jobRoutes_.clear();
+}
+
+int NativeUtil::resunpackStart(native::Bytes& handle, const std::string& url, const std::string& baseDir)
+{
+    if (!resunpack_) {
+        return -1;
+    }
+    const int result = resunpack_->resunpackStart(handle, url, baseDir);
+    if (const auto job = native::IResunpackContext::jobOf(handle)) {
+        const auto route = native::IResunpackContext::jobContextName(*job);
+        jobRoutes_.insert(route);
+        drain_.setRoute(route, [this](const std::string& code, const std::string& level) {
+            onResunpackReport(code, level);
+        });
+    }
+    return result;
+}
+
+int NativeUtil::resunpackEnd(const native::Bytes& handle)
+{
+    if (!resunpack_) {
+        return -1;
+    }
+    if (const auto job = native::IResunpackContext::jobOf(handle)) {
+        const auto route = native::IResunpackContext::jobContextName(*job);
+        jobRoutes_.erase(route);
+        drain_.setRoute(route, {});
+    }
+    return resunpack_->resunpackEnd(handle);
+}
+
+int NativeUtil::resunpackRmdirs(const std::string& path)
+{
+    return resunpack_ ? resunpack_->resunpackRmdirs(path) : -1;
+}
+
+void NativeUtil::onResunpackReport(const std::string& code, const std::string& level)
+{
+    if (!resunpackCallback_) {
+        log_("NativeUtil: unpacker report without a callback dropped: " + code + " " + level);
+        return;
+    }
+    // A copy: the callback may install another or drop itself.
+    const ResunpackCallback callback = resunpackCallback_;
+    callback(code, level);
 }
 
 std::uint32_t NativeUtil::xxhash32Sync(std::span<const std::uint8_t> data, std::size_t position)

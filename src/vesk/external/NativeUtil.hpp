@@ -4,8 +4,9 @@
 // reports. A load refused as busy waits in a first-in first-out queue here; each completion
 // starts at most one waiting load before its own COMPLETE is dispatched.
 // The WebSocket's reports go to the callback of the first successful wsInit, a RECEIVE with the
-// fetched message in a pooled WsEvent. The unpacker context is opened here as well; its operations
-// come with the boot sequence.
+// fetched message in a pooled WsEvent. The unpacker's reports go to the one callback that
+// resunpackInit installed: "RMDIRS_FINISHED", and each job's reports from its start until
+// resunpackEnd(handle); a report of an ended or unknown job is dropped with a trace line.
 
 #include "vesk/external/AsyncLoader.hpp"
 #include "vesk/external/LogSink.hpp"
@@ -18,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -31,6 +33,8 @@ public:
     using WsCallback =
         std::function<void(const std::string& code, const std::string& level, WsEvent::Ptr event)>;
     static constexpr int WS_ALREADY_INITIALIZED = 10000;
+    // Takes the unpacker's reports (codes in native/nativeutil/resunpack/ResunpackCodes.hpp).
+    using ResunpackCallback = std::function<void(const std::string& code, const std::string& level)>;
 
     // Makes the one bridge; a second while one exists fails with "multiple instanciation".
     NativeUtil(native::INativeUtilExtension& extension, StatusDrain& drain, LogSink log = stderrLogSink());
@@ -66,6 +70,22 @@ public:
     // 0 when the connection is kept or being made again.
     [[nodiscard]] int wsReconnect();
 
+    // Installs the unpacker's callback in place of any before it; 0.
+    int resunpackInit(ResunpackCallback callback);
+    // Drops the callback: no report reaches it any more.
+    void resunpackDestroy();
+    // Starts downloading the pack at url and unpacking it into baseDir. handle must be a new,
+    // empty buffer for each attempt: the native side writes the job into it. The job ends in one
+    // terminal report ("RESUNPACK_FINISHED" or an error). 0 taken, else the INIT_ERROR level
+    // (reported as well); -1 without an unpacker.
+    int resunpackStart(native::Bytes& handle, const std::string& url, const std::string& baseDir);
+    // Releases the job, stopping it when it still runs; nothing more of it reaches the callback.
+    // Called after the terminal report and before acting on it.
+    int resunpackEnd(const native::Bytes& handle);
+    // Removes the tree at path without following links; ends with "RMDIRS_FINISHED", level "0"
+    // or the errno.
+    int resunpackRmdirs(const std::string& path);
+
     [[nodiscard]] std::size_t runningLoads() const { return requests_.size(); }
     [[nodiscard]] std::size_t waitingLoads() const { return waiting_.size(); }
 
@@ -80,6 +100,7 @@ private:
 
     void onLoaderReport(const std::string& code, const std::string& level);
     void onWsReport(const std::string& code, const std::string& level);
+    void onResunpackReport(const std::string& code, const std::string& level);
     void serveWaiting();
     static void dispatchIoError(const Request& request, int id);
     [[nodiscard]] static AsyncLoaderEventData completionData(const Request& request, int errorNumber,
@@ -94,6 +115,8 @@ private:
     std::unique_ptr<native::ws::IWsContext> ws_;
     WsCallback wsCallback_;
     std::unique_ptr<native::IResunpackContext> resunpack_;
+    ResunpackCallback resunpackCallback_;
+    std::set<std::string> jobRoutes_;
     std::unordered_map<int, Request> requests_;
     std::deque<Request> waiting_;
 };

@@ -12,6 +12,7 @@ TEST(ConfinedPathTest, JoinsPlainNamesUnderTheBase)
     EXPECT_EQ(ConfinedPath::join("/base", "a/b.rqz"), "/base/a/b.rqz");
     EXPECT_EQ(ConfinedPath::join("/base/", "x..y.png"), "/base/x..y.png");
     EXPECT_EQ(ConfinedPath::join("/base", ".hidden"), "/base/.hidden");
+    EXPECT_TRUE(ConfinedPath::isSafeName(std::string(255, 'a') + "/" + std::string(255, 'b')));
 }
 
 TEST(ConfinedPathTest, RefusesEveryNameThatCouldLeaveTheBase)
@@ -19,7 +20,8 @@ TEST(ConfinedPathTest, RefusesEveryNameThatCouldLeaveTheBase)
     using namespace std::string_literals;
     for (const std::string& name :
          {""s, "/etc/passwd"s, "../x"s, "a/../../x"s, "a/.."s, "./a"s, "a/./b"s, "a//b"s, "a/"s, "a\\b"s,
-          "app:x.png"s, "file:///x"s, "http://host/x"s, "a/b:c"s, "a\0b"s}) {
+          "app:x.png"s, "file:///x"s, "http://host/x"s, "a/b:c"s, "a\0b"s, std::string(1025, 'a'),
+          "a/" + std::string(256, 'b')}) {
         EXPECT_FALSE(ConfinedPath::join("/base", name).has_value()) << name;
         EXPECT_FALSE(ConfinedPath::isSafeName(name)) << name;
     }

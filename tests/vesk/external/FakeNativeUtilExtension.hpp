@@ -81,6 +81,56 @@ public:
     std::string documentPath;
 };
 
+// The unpacker as a script: records starts, ends and removals; the test sends the reports.
+class FakeResunpackContext final : public native::IResunpackContext {
+public:
+    struct Start {
+        std::string url;
+        std::string baseDir;
+        std::uint64_t job = 0;
+    };
+
+    explicit FakeResunpackContext(native::StatusQueue& reports) : reports_(reports) {}
+
+    int resunpackStart(native::Bytes& handle, const std::string& url, const std::string& baseDir) override
+    {
+        const std::uint64_t job = nextJob++;
+        writeHandle(handle, job);
+        starts.push_back({url, baseDir, job});
+        return startResult;
+    }
+    int resunpackEnd(const native::Bytes& handle) override
+    {
+        ends.push_back(jobOf(handle).value_or(0));
+        return 0;
+    }
+    int resunpackRmdirs(const std::string& path) override
+    {
+        rmdirs.push_back(path);
+        return 0;
+    }
+
+    // A report of the latest job (or of the given one), as the worker sends it.
+    void report(const std::string& code, const std::string& level)
+    {
+        reportOf(starts.back().job, code, level);
+    }
+    void reportOf(std::uint64_t job, const std::string& code, const std::string& level)
+    {
+        reports_.push({jobContextName(job), code, level});
+    }
+    void rmdirsFinished(const std::string& level) { reports_.push({kContextName, "RMDIRS_FINISHED", level}); }
+
+    int startResult = 0;
+    std::uint64_t nextJob = 1;
+    std::vector<Start> starts;
+    std::vector<std::uint64_t> ends;
+    std::vector<std::string> rmdirs;
+
+private:
+    native::StatusQueue& reports_;
+};
+
 class FakeNativeUtilExtension final : public native::INativeUtilExtension {
 public:
     explicit FakeNativeUtilExtension(native::StatusQueue& reports) : reports_(reports) {}
@@ -109,13 +159,16 @@ public:
     std::unique_ptr<native::IResunpackContext> openResunpack() override
     {
         opened.emplace_back("resunpack");
-        return nullptr;
+        auto context = std::make_unique<FakeResunpackContext>(reports_);
+        resunpack = context.get();
+        return context;
     }
 
     std::vector<std::string> opened;
     FakeSyncFuncContext* syncFunc = nullptr;
     FakeAsyncLoaderContext* loader = nullptr;
     FakeWsContext* ws = nullptr;
+    FakeResunpackContext* resunpack = nullptr;
 
 private:
     native::StatusQueue& reports_;

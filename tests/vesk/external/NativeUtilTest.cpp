@@ -231,6 +231,54 @@ TEST(AsyncLoaderTest, ListenerRecordRemovesByTypeOrAll)
     EXPECT_EQ(calls, (std::vector<int>{2, 3}));
 }
 
+using Reports = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(NativeUtilTest, UnpackerReportsReachTheCallbackUntilTheJobIsEnded)
+{
+    Reports got;
+    EXPECT_EQ(bridge.resunpackInit(
+                  [&](const std::string& code, const std::string& level) { got.emplace_back(code, level); }),
+              0);
+    auto& unpacker = *extension.resunpack;
+    native::Bytes first;
+    EXPECT_EQ(bridge.resunpackStart(first, "http://h/000001.diff", "/res"), 0);
+    EXPECT_EQ(unpacker.starts.back().url, "http://h/000001.diff");
+    EXPECT_EQ(unpacker.starts.back().baseDir, "/res");
+    unpacker.report("RESUNPACK_PROGRESS_TOTAL", "100");
+    unpacker.report("RESUNPACK_FINISHED", "0");
+    drain.drainPending();
+    // Queued before the end, drained after it: dropped with a trace.
+    unpacker.report("RESUNPACK_PROGRESS", "100");
+    bridge.resunpackEnd(first);
+    native::Bytes second;
+    bridge.resunpackStart(second, "http://h/000002.diff", "/res");
+    unpacker.report("RESUNPACK_DOWNLOAD_ERROR", "28");
+    unpacker.rmdirsFinished("0");
+    drain.drainPending();
+    EXPECT_EQ(got, (Reports{{"RESUNPACK_PROGRESS_TOTAL", "100"},
+                            {"RESUNPACK_FINISHED", "0"},
+                            {"RESUNPACK_DOWNLOAD_ERROR", "28"},
+                            {"RMDIRS_FINISHED", "0"}}));
+    EXPECT_EQ(unpacker.ends, std::vector<std::uint64_t>{1});
+    EXPECT_EQ(logged.size(), 1U);
+}
+
+TEST_F(NativeUtilTest, AfterDestroyNoUnpackerReportReachesACallback)
+{
+    int calls = 0;
+    bridge.resunpackInit([&](const std::string&, const std::string&) { ++calls; });
+    native::Bytes handle;
+    bridge.resunpackStart(handle, "http://h/000001.pack", "/res");
+    bridge.resunpackRmdirs("/res");
+    EXPECT_EQ(extension.resunpack->rmdirs, std::vector<std::string>{"/res"});
+    bridge.resunpackDestroy();
+    extension.resunpack->report("RESUNPACK_FINISHED", "0");
+    extension.resunpack->rmdirsFinished("0");
+    drain.drainPending();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(logged.size(), 2U);
+}
+
 TEST(AsyncLoaderEventTest, DisposeDropsTheRecord)
 {
     AsyncLoaderEvent event(AsyncLoaderEvent::COMPLETE, {.data = native::Bytes{1, 2, 3}, .path = "p"});

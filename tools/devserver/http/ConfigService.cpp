@@ -21,22 +21,106 @@ void setChildText(pugi::xml_node parent, const char* name, const std::string& va
     child.text().set(value.c_str());
 }
 
-} // namespace
-
-ConfigService::ConfigService(const std::string& xml, WsEndpoint endpoint) : endpoint_(std::move(endpoint))
+void setAttribute(pugi::xml_node node, const char* name, const std::string& value)
 {
-    build(xml);
+    auto attribute = node.attribute(name);
+    if (!attribute) {
+        attribute = node.append_attribute(name);
+    }
+    attribute.set_value(value.c_str());
 }
 
-void ConfigService::build(const std::string& xml)
+void applySwitches(pugi::xml_node root, const ConfigSwitches& switches)
+{
+    auto app = root.child("app");
+    if (switches.app == ConfigSwitches::App::Missing) {
+        root.remove_child(app);
+        return;
+    }
+    if (!app) {
+        app = root.prepend_child("app");
+    }
+    if (switches.app == ConfigSwitches::App::Differ) {
+        setAttribute(app, "version", std::string(app.attribute("version").as_string()) + ".99");
+    }
+    switch (switches.href) {
+    case ConfigSwitches::Href::Template:
+        break;
+    case ConfigSwitches::Href::Https:
+        setAttribute(app, "href", "https://example.com/vesk/update");
+        break;
+    case ConfigSwitches::Href::None:
+        app.remove_attribute("href");
+        break;
+    case ConfigSwitches::Href::Http:
+        setAttribute(app, "href", "http://example.com/vesk/update");
+        break;
+    }
+}
+
+void listRespack(pugi::xml_node root, const RespackListing& listing, ConfigSwitches::Versions which)
+{
+    auto respack = root.child("respack");
+    if (!respack) {
+        respack = root.append_child("respack");
+    }
+    setChildText(respack, "base", listing.base);
+    respack.remove_child("versions");
+    auto versions = respack.append_child("versions");
+    std::vector<PackVersion> listed;
+    if (which == ConfigSwitches::Versions::All) {
+        listed = listing.versions;
+    } else if (which == ConfigSwitches::Versions::One && !listing.versions.empty()) {
+        listed.push_back(listing.versions.back());
+    }
+    for (const auto& pack : listed) {
+        auto version = versions.append_child("version");
+        setAttribute(version, "id", std::to_string(pack.id));
+        if (pack.full > 0) {
+            setAttribute(version, "full", std::to_string(pack.full));
+        }
+        if (pack.diff > 0) {
+            setAttribute(version, "diff", std::to_string(pack.diff));
+        }
+    }
+}
+
+template <typename Value>
+Value parseSwitch(const std::string& text, Value current,
+                  std::initializer_list<std::pair<const char*, Value>> names)
+{
+    if (text.empty()) {
+        return current;
+    }
+    for (const auto& [name, value] : names) {
+        if (text == name) {
+            return value;
+        }
+    }
+    throw engine::Error("unknown configuration switch: " + text);
+}
+
+} // namespace
+
+ConfigService::ConfigService(const std::string& xml, WsEndpoint endpoint)
+    : endpoint_(std::move(endpoint)), template_(xml)
+{
+    build();
+}
+
+void ConfigService::build()
 {
     pugi::xml_document doc;
-    if (!doc.load_string(xml.c_str())) {
+    if (!doc.load_string(template_.c_str())) {
         throw engine::Error("the client configuration template does not parse");
     }
     auto root = doc.document_element();
     version_ = root.child("app").attribute("version").as_string();
     std::replace(version_.begin(), version_.end(), '.', '_');
+    applySwitches(root, switches_);
+    if (respack_) {
+        listRespack(root, *respack_, switches_.versions);
+    }
     auto ws = root.child("ws");
     if (!ws) {
         ws = root.append_child("ws");
@@ -110,7 +194,43 @@ void ConfigService::tamper(const std::string& name)
 void ConfigService::replaceXml(const std::string& xml)
 {
     const std::lock_guard lock(mutex_);
-    build(xml);
+    template_ = xml;
+    build();
+}
+
+void ConfigService::setRespack(RespackListing listing)
+{
+    const std::lock_guard lock(mutex_);
+    respack_ = std::move(listing);
+    build();
+}
+
+void ConfigService::setSwitches(ConfigSwitches switches)
+{
+    const std::lock_guard lock(mutex_);
+    switches_ = switches;
+    build();
+}
+
+void ConfigService::setSwitches(const std::string& app, const std::string& href, const std::string& versions)
+{
+    using S = ConfigSwitches;
+    ConfigSwitches next;
+    {
+        const std::lock_guard lock(mutex_);
+        next = switches_;
+    }
+    next.app = parseSwitch(
+        app, next.app, {{"match", S::App::Match}, {"differ", S::App::Differ}, {"missing", S::App::Missing}});
+    next.href = parseSwitch(href, next.href,
+                            {{"template", S::Href::Template},
+                             {"https", S::Href::Https},
+                             {"none", S::Href::None},
+                             {"http", S::Href::Http}});
+    next.versions =
+        parseSwitch(versions, next.versions,
+                    {{"all", S::Versions::All}, {"one", S::Versions::One}, {"empty", S::Versions::Empty}});
+    setSwitches(next);
 }
 
 void ConfigService::reset()

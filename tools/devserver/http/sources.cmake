@@ -1,1 +1,1 @@
-vesk_sources(vesk_devserver_lib ConfigService.cpp)
+vesk_sources(vesk_devserver_lib ConfigService.cpp PackService.cpp)

@@ -149,6 +149,10 @@ private:
                 }
                 const auto response =
                     options_.http ? options_.http(toRequest(req)) : HttpResponse{404, {}, {}};
+                if (response.stream) {
+                    co_await streamBody(stream, response, req.version());
+                    co_return;
+                }
                 http::response<http::string_body> res{static_cast<http::status>(response.status),
                                                       req.version()};
                 for (const auto& [name, value] : response.headers) {
@@ -166,6 +170,47 @@ private:
             }
         } catch (const boost::system::system_error&) {
             // The peer went away; nothing to answer.
+        }
+    }
+
+    awaitable<void> streamBody(beast::tcp_stream& stream, const HttpResponse& response, unsigned version)
+    {
+        http::response<http::empty_body> head{static_cast<http::status>(response.status), version};
+        for (const auto& [name, value] : response.headers) {
+            head.set(name, value);
+        }
+        head.content_length(response.stream->contentLength());
+        head.keep_alive(false);
+        http::response_serializer<http::empty_body> serializer{head};
+        co_await http::async_write_header(stream, serializer, use_awaitable);
+        std::vector<char> chunk;
+        std::chrono::milliseconds wait{0};
+        for (;;) {
+            switch (response.stream->next(chunk, wait)) {
+            case IBodyStream::Step::Data:
+                co_await asio::async_write(stream, asio::buffer(chunk), use_awaitable);
+                break;
+            case IBodyStream::Step::Wait: {
+                asio::steady_timer timer(io_, wait);
+                co_await timer.async_wait(use_awaitable);
+                break;
+            }
+            case IBodyStream::Step::Stall: {
+                // Reads until the peer closes (which throws); nothing is sent meanwhile.
+                char byte = 0;
+                for (;;) {
+                    co_await stream.async_read_some(asio::buffer(&byte, 1), use_awaitable);
+                }
+            }
+            case IBodyStream::Step::Cut:
+                stream.socket().close();
+                co_return;
+            case IBodyStream::Step::End: {
+                boost::system::error_code ec;
+                stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+                co_return;
+            }
+            }
         }
     }
 

@@ -22,10 +22,28 @@ struct HttpRequest {
     std::string body;
 };
 
+// A body that the server sends piece by piece, from a file and with injected faults.
+class IBodyStream {
+public:
+    enum class Step {
+        Data,  // send the bytes in chunk
+        Wait,  // wait for `wait`, then ask again
+        Stall, // send nothing more until the peer leaves
+        Cut,   // close the connection now
+        End    // the body is complete
+    };
+    virtual ~IBodyStream() = default;
+    [[nodiscard]] virtual std::uint64_t contentLength() const = 0;
+    [[nodiscard]] virtual Step next(std::vector<char>& chunk, std::chrono::milliseconds& wait) = 0;
+};
+
 struct HttpResponse {
     int status = 200;
     std::map<std::string, std::string> headers;
     std::string body;
+    // When set, the body is streamed from here (with its Content-Length) in place of `body`,
+    // and the connection closes after it.
+    std::shared_ptr<IBodyStream> stream;
 };
 
 // Who is on the other end of a game socket, once the handshake has checked it.

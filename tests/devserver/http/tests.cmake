@@ -1,0 +1,1 @@
+vesk_test_sources(devserver_tests PackServiceTest.cpp)

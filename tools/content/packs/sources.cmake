@@ -1,0 +1,1 @@
+vesk_sources(vesk_content_lib PackBuilder.cpp PackCommand.cpp)
