@@ -2,6 +2,8 @@
 
 #include "vesk/common/display/AsyncRawFileLoader.hpp"
 #include "vesk/external/NativeUtil.hpp"
+#include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
+#include "vesk/utils/DeviceUtil.hpp"
 
 #include "engine/app/Error.hpp"
 #include "engine/display/ConcreteTexture.hpp"
@@ -56,7 +58,31 @@ AssetServices AssetServices::standard(engine::Juggler& juggler, engine::Renderer
     services.decodeSound = [decoder](std::span<const std::uint8_t> bytes, const std::string& name) {
         return std::const_pointer_cast<engine::Sound>(decoder->decode(bytes, name));
     };
-    services.decodePng = decodePngBytes;
+    services.decodePng = [](std::span<const std::uint8_t> bytes) {
+        if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') {
+            return decodePngBytes(bytes);
+        }
+        auto image = sspjplayer::PlainUrlReader::decode(bytes);
+        if (!image) {
+            throw engine::Error("Can't decode image");
+        }
+        BGRATextureData picture;
+        picture.width = image->width;
+        picture.height = image->height;
+        picture.data.assign(image->bgra.begin(), image->bgra.end());
+        return picture;
+    };
+    services.createTexture = [&renderer](const BGRATextureData& picture) {
+        return std::make_shared<engine::Texture>(engine::ConcreteTexture::create(
+            renderer, picture.width, picture.height, static_cast<float>(picture.scale), false));
+    };
+    // The GL here has no asynchronous uploads: the upload is done at once and reported ready.
+    services.uploadTextureAsync = [](engine::Texture& texture, const BGRATextureData& picture,
+                                     std::function<void(int)> done) {
+        texture.root().uploadBgra(picture.data);
+        done(0);
+    };
+    services.asyncTextureEnabled = [] { return utils::DeviceUtil::asyncTextureEnabled(); };
     services.registerBitmapFont = [](const std::string& name, std::shared_ptr<const engine::BitmapFont> font,
                                      std::shared_ptr<engine::Texture> page) {
         engine::FontRegistry::shared().registerBitmapFont(name, std::move(font), std::move(page));

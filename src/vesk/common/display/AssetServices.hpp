@@ -18,6 +18,7 @@ class Texture;
 class Sound;
 class BitmapFont;
 class Juggler;
+class AudioBackend;
 class Renderer;
 } // namespace vesk::engine
 
@@ -39,13 +40,22 @@ struct AssetServices {
     std::function<void(std::function<void()>, double)> setTimeout;
     // A texture of the picture; throws on an upload failure.
     std::function<std::shared_ptr<engine::Texture>(const BGRATextureData&)> makeTexture;
+    // A texture of the picture's size and scale, not yet filled; for asynchronous uploads.
+    std::function<std::shared_ptr<engine::Texture>(const BGRATextureData&)> createTexture;
+    // Starts an asynchronous upload into the texture; done(0) once it is ready, done(id) on a failure.
+    std::function<void(engine::Texture&, const BGRATextureData&, std::function<void(int)>)>
+        uploadTextureAsync;
+    // True where uploads run asynchronously.
+    std::function<bool()> asyncTextureEnabled;
+    // Where stored sounds play; none plays nothing.
+    std::shared_ptr<engine::AudioBackend> audio;
     // Refills an existing texture with a picture of its size.
     std::function<void(engine::Texture&, const BGRATextureData&)> uploadTexture;
     // True while the GPU context is lost.
     std::function<bool()> contextLost;
     std::function<std::shared_ptr<engine::Sound>(std::span<const std::uint8_t>, const std::string&)>
         decodeSound;
-    // Decodes PNG bytes; throws on bytes that are no PNG.
+    // Decodes PNG or JPEG bytes; throws on anything else.
     std::function<BGRATextureData(std::span<const std::uint8_t>)> decodePng;
     std::function<void(const std::string&, std::shared_ptr<const engine::BitmapFont>,
                        std::shared_ptr<engine::Texture>)>

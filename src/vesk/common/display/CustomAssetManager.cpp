@@ -7,6 +7,8 @@
 #include "engine/display/Texture.hpp"
 #include "engine/display/TextureAtlas.hpp"
 #include "engine/display/text/BitmapFont.hpp"
+#include "engine/sound/AudioBackend.hpp"
+#include "engine/sound/SoundChannel.hpp"
 
 #include <pugixml.hpp>
 
@@ -75,6 +77,59 @@ std::string CustomAssetManager::enqueueWithName(Asset asset, const std::optional
     log("Enqueuing '" + used + "'");
     queue_.push_back({used, std::move(asset)});
     return used;
+}
+
+void CustomAssetManager::enqueue(const std::vector<Asset>& assets)
+{
+    for (const Asset& asset : assets) {
+        if (const auto* file = std::get_if<std::filesystem::path>(&asset)) {
+            enqueueFile(*file);
+        } else if (const auto* text = std::get_if<std::string>(&asset)) {
+            enqueueWithName(*text);
+        } else if (const auto* object = std::get_if<Object>(&asset);
+                   object && object->type() == typeid(std::vector<Asset>)) {
+            enqueue(std::any_cast<const std::vector<Asset>&>(*object));
+        } else {
+            const char* type =
+                std::get_if<Object>(&asset) ? std::get<Object>(asset).type().name() : "unknown";
+            log(std::string("Ignoring unsupported asset type: ") + type);
+        }
+    }
+}
+
+void CustomAssetManager::enqueueFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        log("File or directory not found: '" + file.string() + "'");
+        return;
+    }
+    if (file.filename().string().starts_with(".")) {
+        return;
+    }
+    if (std::filesystem::is_directory(file, error)) {
+        std::vector<std::filesystem::path> listing;
+        for (const auto& entry : std::filesystem::directory_iterator(file, error)) {
+            listing.push_back(entry.path());
+        }
+        std::sort(listing.begin(), listing.end());
+        for (const auto& entry : listing) {
+            enqueueFile(entry);
+        }
+        return;
+    }
+    enqueueWithName(file);
+}
+
+std::shared_ptr<engine::SoundChannel>
+CustomAssetManager::playSound(const std::string& name, double startTime, int loops,
+                              const engine::SoundTransform& transform) const
+{
+    const SoundPtr sound = getSound(name);
+    if (!sound || !services_.audio) {
+        return nullptr;
+    }
+    return services_.audio->play(sound, startTime, loops, transform);
 }
 
 void CustomAssetManager::loadQueue(Progress onProgress)

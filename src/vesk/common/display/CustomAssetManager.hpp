@@ -8,12 +8,18 @@
 #include "vesk/utils/IAssetManager.hpp"
 
 #include "engine/display/EventDispatcher.hpp"
+#include "engine/display/TextureOptions.hpp"
+#include "engine/sound/SoundTransform.hpp"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace vesk::engine {
+class SoundChannel;
+} // namespace vesk::engine
 
 namespace vesk::common {
 
@@ -40,6 +46,9 @@ public:
     [[nodiscard]] static std::string getExtension(const std::string& text);
 
     std::string enqueueWithName(Asset asset, const std::optional<std::string>& name = std::nullopt);
+    // Enqueues many at once: texts under their derived names, files under their full path, folders
+    // by their listing. Hidden and missing files are skipped, the missing ones logged.
+    void enqueue(const std::vector<Asset>& assets);
     void loadQueue(Progress onProgress);
     void purgeQueue();
     void purge();
@@ -76,10 +85,28 @@ public:
     void removeSound(const std::string& name);
     void removeObject(const std::string& name);
 
+    // Plays the stored sound `loops` times in all (0 counts as once); null when the name is no sound
+    // or no channel is free.
+    std::shared_ptr<engine::SoundChannel> playSound(const std::string& name, double startTime = 0,
+                                                    int loops = 0,
+                                                    const engine::SoundTransform& transform = {}) const;
+
     bool verbose = true;
     int numConnections = 3;
     bool keepAtlasXmls = false;
     bool keepFontXmls = false;
+    // Handed to the image decoder of address loads; kept for callers that set it.
+    bool checkPolicyFile = false;
+    // The default texture options; the scale factor applies to pictures decoded from PNG bytes.
+    [[nodiscard]] bool useMipMaps() const { return defaultOptions_.mipMapping; }
+    void setUseMipMaps(bool v) { defaultOptions_.mipMapping = v; }
+    [[nodiscard]] bool textureRepeat() const { return defaultOptions_.repeat; }
+    void setTextureRepeat(bool v) { defaultOptions_.repeat = v; }
+    [[nodiscard]] float scaleFactor() const { return defaultOptions_.scale; }
+    void setScaleFactor(float v) { defaultOptions_.scale = v; }
+    // Only "bgra" exists here.
+    [[nodiscard]] const std::string& textureFormat() const { return textureFormat_; }
+    void setTextureFormat(std::string format) { textureFormat_ = std::move(format); }
     [[nodiscard]] int lostTextures() const { return lostTextures_; }
     [[nodiscard]] int restoredTextures() const { return restoredTextures_; }
 
@@ -108,6 +135,12 @@ private:
     void process(const std::shared_ptr<Element>& element, std::shared_ptr<Raw> raw);
     void processBytes(const std::shared_ptr<Element>& element, native::Bytes bytes);
     void makeBgraTexture(const std::shared_ptr<Element>& element, const std::shared_ptr<Raw>& raw);
+    void makeBgraTextureAsync(const std::shared_ptr<Element>& element, const std::shared_ptr<Raw>& raw);
+    void asyncUploaded(const std::shared_ptr<Element>& element, const std::shared_ptr<Raw>& raw,
+                       const TexturePtr& texture, int errorId);
+    void bindRestore(const TexturePtr& texture, const std::shared_ptr<Element>& element);
+    void enqueueFile(const std::filesystem::path& file);
+    void loadUrl(const std::string& url, RawDone done);
     void restoreBgra(const std::weak_ptr<engine::Texture>& texture, const Asset& asset,
                      const std::string& name);
     void uploadRestored(const std::weak_ptr<engine::Texture>& texture, const std::string& name,
@@ -118,6 +151,8 @@ private:
     void loadNative(const std::string& path, RawDone done);
 
     AssetServices services_;
+    engine::TextureOptions defaultOptions_;
+    std::string textureFormat_ = "bgra";
     std::vector<QueueEntry> queue_;
     int loadingQueues_ = 0;
     int lostTextures_ = 0;

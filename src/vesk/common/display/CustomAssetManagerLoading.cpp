@@ -5,6 +5,8 @@
 #include "vesk/utils/AssetUtil.hpp"
 #include "vesk/utils/StringUtil.hpp"
 
+#include "vesk/common/display/TextureUploadError.hpp"
+
 #include "engine/app/Error.hpp"
 #include "engine/display/Texture.hpp"
 
@@ -43,6 +45,26 @@ std::string fileExtension(const std::string& path)
 }
 
 // The first byte after a byte-order mark and the blanks 0, 10, 13 and 32; 0 when there is none.
+// The error id of an asynchronous upload that is done again synchronously.
+constexpr int kUploadRetryId = 3790;
+
+// Texts that name an address rather than a packaged file.
+bool isAddress(const std::string& text)
+{
+    return text.starts_with("app:") || text.starts_with("app-storage:") || text.starts_with("file:") ||
+           text.find("://") != std::string::npos;
+}
+
+// The extension that a "Content-Type" of audio or images gives: the part after its last "/".
+std::string typeFromContent(const std::string& contentType)
+{
+    if (contentType.find("audio/") == std::string::npos && contentType.find("image/") == std::string::npos) {
+        return {};
+    }
+    std::string type = contentType.substr(contentType.rfind('/') + 1);
+    return type.substr(0, type.find(';'));
+}
+
 char firstSignificant(const native::Bytes& bytes)
 {
     std::size_t at = 0;
@@ -102,12 +124,59 @@ void CustomAssetManager::loadRawAsset(const Asset& asset, RawDone done)
     if (const auto* file = std::get_if<std::filesystem::path>(&asset)) {
         path = file->string();
     } else if (const auto* text = std::get_if<std::string>(&asset)) {
-        // Without a resolver a text names a packaged file; it is never fetched from the network.
+        if (isAddress(*text)) {
+            loadUrl(*text, std::move(done));
+            return;
+        }
+        // Without a resolver a relative text names a packaged file; it is never a network address.
         path = utils::AssetUtil::resolveNativePkgFile(*text);
     } else {
         return;
     }
     loadNative(path, std::move(done));
+}
+
+void CustomAssetManager::loadUrl(const std::string& url, RawDone done)
+{
+    const std::string named = getExtension(url);
+    const auto finish = [weak = weak_from_this(), url, named, done](UrlLoadResult result) {
+        const auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (!result.bytes) {
+            self->log(std::string(result.securityError ? "security error: " : "IO error: ") + result.error);
+            self->dispatchEventWith(result.securityError ? "securityError" : "ioError", false, url);
+            done(nullptr);
+            return;
+        }
+        std::string extension = named.empty() ? typeFromContent(result.contentType) : named;
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        auto raw = std::make_shared<Raw>();
+        if (extension == "mpeg" || extension == "mp3") {
+            raw->kind = Raw::Kind::Sound;
+            raw->sound = self->services_.decodeSound(*result.bytes, url);
+        } else if (extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "gif") {
+            try {
+                raw->picture = self->services_.decodePng(*result.bytes);
+                raw->picture.scale = self->defaultOptions_.scale;
+                raw->kind = Raw::Kind::Picture;
+            } catch (const std::exception& e) {
+                self->log(std::string("IO error: ") + e.what());
+                self->dispatchEventWith("ioError", false, url);
+                raw = nullptr;
+            }
+        } else {
+            raw->bytes = std::move(*result.bytes);
+        }
+        done(std::move(raw));
+    };
+    if (!services_.loadUrl) {
+        finish({std::nullopt, {}, false, "no address loader"});
+        return;
+    }
+    services_.loadUrl(url, finish);
 }
 
 void CustomAssetManager::loadNative(const std::string& path, RawDone done)
@@ -141,6 +210,7 @@ void CustomAssetManager::loadNative(const std::string& path, RawDone done)
         } else if (extension == "png") {
             try {
                 raw->picture = self->services_.decodePng(result.data);
+                raw->picture.scale = self->defaultOptions_.scale;
                 raw->kind = Raw::Kind::Picture;
             } catch (const std::exception& e) {
                 self->log(std::string("IO error: ") + e.what());
@@ -225,9 +295,73 @@ void CustomAssetManager::processBytes(const std::shared_ptr<Element>& element, n
     complete();
 }
 
+void CustomAssetManager::bindRestore(const TexturePtr& texture, const std::shared_ptr<Element>& element)
+{
+    texture->setRestoreCallback([weak = weak_from_this(), texture = std::weak_ptr<engine::Texture>(texture),
+                                 asset = element->asset, name = element->name] {
+        if (const auto self = weak.lock()) {
+            self->restoreBgra(texture, asset, name);
+        }
+    });
+}
+
+void CustomAssetManager::makeBgraTextureAsync(const std::shared_ptr<Element>& element,
+                                              const std::shared_ptr<Raw>& raw)
+{
+    TexturePtr texture;
+    try {
+        texture = services_.createTexture(raw->picture);
+    } catch (const std::exception& e) {
+        raw->picture.dispose();
+        elementComplete(element->load, element->index);
+        throw engine::Error("Can't load file: " + element->name + ": " + e.what());
+    }
+    bindRestore(texture, element);
+    services_.uploadTextureAsync(*texture, raw->picture,
+                                 [weak = weak_from_this(), element, raw, texture](int id) {
+                                     if (const auto self = weak.lock()) {
+                                         self->asyncUploaded(element, raw, texture, id);
+                                     }
+                                 });
+}
+
+void CustomAssetManager::asyncUploaded(const std::shared_ptr<Element>& element,
+                                       const std::shared_ptr<Raw>& raw, const TexturePtr& texture,
+                                       int errorId)
+{
+    if (errorId == kUploadRetryId) {
+        log("CustomAssetManager #3790 Texture upload retry");
+        if (services_.contextLost && services_.contextLost()) {
+            // A fresh attempt with a new texture once the context is back.
+            later([this, element, raw] { process(element, raw); });
+            return;
+        }
+        try {
+            services_.uploadTexture(*texture, raw->picture);
+            errorId = 0;
+        } catch (const std::exception& e) {
+            log(std::string("Texture upload failed: ") + e.what());
+        }
+    }
+    raw->picture.dispose();
+    if (errorId == 0) {
+        addTexture(element->name, texture);
+        elementComplete(element->load, element->index);
+        return;
+    }
+    // Completed with nothing stored, so that the queue still ends.
+    elementComplete(element->load, element->index);
+    throw TextureUploadError(errorId);
+}
+
 void CustomAssetManager::makeBgraTexture(const std::shared_ptr<Element>& element,
                                          const std::shared_ptr<Raw>& raw)
 {
+    if (services_.asyncTextureEnabled && services_.asyncTextureEnabled() && services_.createTexture &&
+        services_.uploadTextureAsync) {
+        makeBgraTextureAsync(element, raw);
+        return;
+    }
     TexturePtr texture;
     std::string failure;
     try {
@@ -237,13 +371,7 @@ void CustomAssetManager::makeBgraTexture(const std::shared_ptr<Element>& element
     }
     raw->picture.dispose();
     if (texture) {
-        texture->setRestoreCallback([weak = weak_from_this(),
-                                     texture = std::weak_ptr<engine::Texture>(texture),
-                                     asset = element->asset, name = element->name] {
-            if (const auto self = weak.lock()) {
-                self->restoreBgra(texture, asset, name);
-            }
-        });
+        bindRestore(texture, element);
         addTexture(element->name, std::move(texture));
     }
     elementComplete(element->load, element->index);

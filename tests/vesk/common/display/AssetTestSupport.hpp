@@ -16,6 +16,8 @@
 
 #include "engine/display/GlTestContext.hpp"
 
+#include "support/TempDirectory.hpp"
+
 #include <deque>
 #include <exception>
 #include <fstream>
@@ -189,6 +191,44 @@ struct AssetTestRig {
             timers.advance(1.0, errors);
         }
     }
+};
+
+inline void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::span<const std::uint8_t> bytesOf(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A tree of files written through the container writers.
+class AssetFiles {
+public:
+    std::string rqz(const std::string& relative, int width = 4, int height = 2, float scale = 1)
+    {
+        const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0x80);
+        writeFile(dir.path() / relative,
+                  native::RqzContainer::write(pixels, static_cast<std::uint32_t>(width),
+                                              static_cast<std::uint32_t>(height), scale));
+        return (dir.path() / relative).string();
+    }
+    std::string z(const std::string& relative, const std::string& text)
+    {
+        writeFile(dir.path() / relative, native::ZContainer::write(bytesOf(text)));
+        return (dir.path() / relative).string();
+    }
+    std::string raw(const std::string& relative, const std::string& content)
+    {
+        writeFile(dir.path() / relative, bytesOf(content));
+        return (dir.path() / relative).string();
+    }
+    std::string path(const std::string& relative) const { return (dir.path() / relative).string(); }
+
+    TempDirectory dir{"assets"};
 };
 
 } // namespace vesk::testing
