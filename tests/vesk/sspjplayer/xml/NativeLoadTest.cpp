@@ -16,6 +16,7 @@
 #include "engine/display/Texture.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
 
+#include "support/RecordingNativeExtension.hpp"
 #include "support/SspjResources.hpp"
 
 #include <chrono>
@@ -27,46 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Reads = std::multiset<std::string>;
 
-// The real loader context, with every read it is asked for recorded.
-class RecordingLoaderContext final : public native::IAsyncLoaderContext {
-public:
-    RecordingLoaderContext(std::unique_ptr<native::IAsyncLoaderContext> real, std::vector<std::string>& reads)
-        : real_(std::move(real)), reads_(reads)
-    {
-    }
-    int asyncLoaderInit(unsigned workers) override { return real_->asyncLoaderInit(workers); }
-    int asyncLoaderLoad(const std::string& path, int type, const native::LoadOptions& options) override
-    {
-        reads_.push_back(path);
-        return real_->asyncLoaderLoad(path, type, options);
-    }
-    int asyncLoaderGetContent(int id, native::LoadContent& record) override
-    {
-        return real_->asyncLoaderGetContent(id, record);
-    }
-    int asyncLoaderDestroy() override { return real_->asyncLoaderDestroy(); }
-
-private:
-    std::unique_ptr<native::IAsyncLoaderContext> real_;
-    std::vector<std::string>& reads_;
-};
-
-class RecordingExtension final : public native::INativeUtilExtension {
-public:
-    explicit RecordingExtension(native::StatusQueue& queue) : real_(queue) {}
-    std::unique_ptr<native::ISyncFuncContext> openSyncFunc() override { return real_.openSyncFunc(); }
-    std::unique_ptr<native::IAsyncLoaderContext> openAsyncLoader() override
-    {
-        return std::make_unique<RecordingLoaderContext>(real_.openAsyncLoader(), reads);
-    }
-    std::unique_ptr<native::IWsContext> openWs() override { return nullptr; }
-    std::unique_ptr<native::IResunpackContext> openResunpack() override { return nullptr; }
-
-    std::vector<std::string> reads;
-
-private:
-    native::NativeUtilExtension real_;
-};
+using RecordingExtension = testing::RecordingNativeExtension;
 
 // The screen-area rule of the screens' resolver, for the areas the fixtures use.
 class ScreenAreas final : public common::IPathResolver {

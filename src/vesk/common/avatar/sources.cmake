@@ -1,0 +1,1 @@
+vesk_sources(vesk_client ClothedAvatarProject.cpp ClothedAvatarCache.cpp CharIconManager.cpp TachieManager.cpp Walker.cpp)
