@@ -50,6 +50,7 @@ public:
 
     // Where sounds play; none: every play is skipped as if no channel were free.
     void setBackend(std::shared_ptr<engine::AudioBackend> backend);
+    [[nodiscard]] const std::shared_ptr<engine::AudioBackend>& backend() const { return backend_; }
     // The frame scheduler that runs the fades; none: a fade ends at once.
     void setJuggler(engine::Juggler* juggler) { juggler_ = juggler; }
 

@@ -8,3 +8,5 @@ vesk_test_sources(vesk_tests DummyScreenTest.cpp)
 vesk_test_sources(vesk_tests MarqueeTest.cpp)
 vesk_test_sources(vesk_tests NetworkViewTest.cpp)
 vesk_test_sources(vesk_tests CommonUIFrameTest.cpp)
+vesk_test_sources(vesk_tests ADImageViewerTest.cpp CardEvolutionTest.cpp RadioImageButtonGroupTest.cpp
+                  SimpleParticleBaseTest.cpp VideoTest.cpp ../../../engine/video/TestVideo.cpp)
