@@ -5,3 +5,7 @@ target_include_directories(analytics_hit_bench PRIVATE ${PROJECT_SOURCE_DIR}/ben
 vesk_bench(error_report_copy_bench ${CMAKE_CURRENT_LIST_DIR}/ErrorReportCopyBench.cpp)
 target_link_libraries(error_report_copy_bench PRIVATE vesk_client deps::lzma)
 target_include_directories(error_report_copy_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+
+vesk_bench(text_viewer_bench ${CMAKE_CURRENT_LIST_DIR}/TextViewerBench.cpp)
+target_link_libraries(text_viewer_bench PRIVATE vesk_client)
+target_include_directories(text_viewer_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)
