@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests FakeAssetsTest.cpp LoopbackHttpListener.cpp)
+vesk_test_sources(vesk_tests FakeAssetsTest.cpp LoopbackHttpListener.cpp SanitizerDefaults.cpp)
