@@ -3,11 +3,20 @@
 
 #include "content/build/ContentBuilder.hpp"
 
+#include "engine/display/PngFile.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/display/TextureAtlas.hpp"
+#include "engine/display/text/BitmapFont.hpp"
+#include "engine/sound/SoundDecoder.hpp"
 #include "engine/timeline/BundleConfig.hpp"
+#include "vesk/sspjplayer/data/AnimePack.hpp"
+#include "vesk/sspjplayer/data/CellMap.hpp"
+#include "vesk/sspjplayer/util/SpriteShot.hpp"
 #include "native/nativeutil/JpegDecoder.hpp"
 #include "native/nativeutil/RqzContainer.hpp"
 #include "native/nativeutil/ZContainer.hpp"
 
+#include "engine/display/GlTestContext.hpp"
 #include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +24,8 @@
 #include <pugixml.hpp>
 
 #include <fstream>
+#include <memory>
+#include <array>
 #include <iterator>
 
 namespace vesk::content {
@@ -30,32 +41,111 @@ bool endsWith(const std::string& name, const std::string& suffix)
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Loads one file the way the client reads its kind; a failure names the file.
-void load(const std::string& name, const FileBytes& bytes)
+std::string plainText(const FileBytes& z)
 {
-    SCOPED_TRACE(name);
-    if (endsWith(name, ".jpg")) {
-        native::BgraImage image;
-        EXPECT_EQ(native::JpegDecoder::decode(bytes, image), native::NativeError::None);
-    } else if (endsWith(name, ".rqz")) {
-        native::BgraImage image;
-        EXPECT_EQ(native::RqzContainer::read(bytes, image), native::NativeError::None);
-    } else if (endsWith(name, "z")) {
-        native::Bytes plain;
-        ASSERT_EQ(native::ZContainer::read(bytes, plain), native::NativeError::None);
-        if (!endsWith(name, ".txtz")) {
-            pugi::xml_document document;
-            EXPECT_TRUE(document.load_buffer(plain.data(), plain.size()));
-        }
-    } else if (endsWith(name, ".tlb")) {
-        EXPECT_NO_THROW(
-            static_cast<void>(engine::BundleConfig::parse(std::string(bytes.begin(), bytes.end()))));
-    } else if (endsWith(name, ".json")) {
-        EXPECT_FALSE(nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false).is_discarded());
-    } else {
-        ADD_FAILURE() << "no reader for " << name;
-    }
+    native::Bytes plain;
+    EXPECT_EQ(native::ZContainer::read(z, plain), native::NativeError::None);
+    return {plain.begin(), plain.end()};
 }
+
+native::BgraImage picture(const FileBytes& file)
+{
+    native::BgraImage image;
+    EXPECT_EQ(native::RqzContainer::read(file, image), native::NativeError::None);
+    return image;
+}
+
+std::string sibling(const std::string& name, const std::string& extension)
+{
+    return name.substr(0, name.rfind('.')) + extension;
+}
+
+// Reads every file of a built tree the way the client reads its kind; a failure names the file.
+class TreeReader {
+public:
+    explicit TreeReader(const FileTree& tree) : tree_(tree) {}
+
+    void readAll()
+    {
+        for (const auto& [name, bytes] : tree_) {
+            SCOPED_TRACE(name);
+            read(name, bytes);
+        }
+    }
+
+private:
+    void read(const std::string& name, const FileBytes& bytes)
+    {
+        if (endsWith(name, ".jpg")) {
+            native::BgraImage image;
+            EXPECT_EQ(native::JpegDecoder::decode(bytes, image), native::NativeError::None);
+        } else if (endsWith(name, ".rqz")) {
+            static_cast<void>(picture(bytes));
+        } else if (endsWith(name, ".ssaez")) {
+            readPack(name, plainText(bytes));
+        } else if (endsWith(name, ".sscez")) {
+            EXPECT_TRUE(cellMap(name, plainText(bytes)));
+        } else if (endsWith(name, ".fntz")) {
+            const native::BgraImage page = picture(tree_.at(sibling(name, ".rqz")));
+            const auto font = engine::BitmapFont::parse(plainText(bytes), static_cast<int>(page.width),
+                                                        static_cast<int>(page.height));
+            EXPECT_GT(font.charCount(), 0U);
+        } else if (endsWith(name, ".xmlz")) {
+            const native::BgraImage image = picture(tree_.at(sibling(name, ".rqz")));
+            const engine::TextureAtlas atlas(
+                engine::Texture::fromBgra(*gl_.renderer, image.pixels, static_cast<int>(image.width),
+                                          static_cast<int>(image.height), image.scale),
+                plainText(bytes));
+            EXPECT_FALSE(atlas.names().empty());
+        } else if (endsWith(name, ".txtz")) {
+            EXPECT_FALSE(plainText(bytes).empty());
+        } else if (endsWith(name, ".mp3")) {
+            EXPECT_GT(sounds_.decode(bytes, name)->length(), 0);
+        } else if (endsWith(name, ".tlb")) {
+            EXPECT_NO_THROW(
+                static_cast<void>(engine::BundleConfig::parse(std::string(bytes.begin(), bytes.end()))));
+        } else if (endsWith(name, ".json")) {
+            EXPECT_FALSE(nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false).is_discarded());
+        } else {
+            ADD_FAILURE() << "no reader for " << name;
+        }
+    }
+
+    std::shared_ptr<sspjplayer::CellMap> cellMap(const std::string& name, const std::string& xml)
+    {
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(xml.c_str())) << name;
+        return sspjplayer::CellMap::loadXml(document.document_element());
+    }
+
+    // The pack parses, and every cell its animes show is in the map of that id beside it.
+    void readPack(const std::string& name, const std::string& xml)
+    {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(xml.c_str()));
+        const auto pack = sspjplayer::AnimePack::loadXml(document.document_element());
+        ASSERT_TRUE(pack);
+        const std::string folder = name.substr(0, name.rfind('/') + 1);
+        std::vector<std::shared_ptr<sspjplayer::CellMap>> maps;
+        for (const std::string& map : pack->cellmapNames()) {
+            maps.push_back(cellMap(map, plainText(tree_.at(folder + map + ".sscez"))));
+        }
+        for (const auto& anime : pack->getAllAnimes()) {
+            ASSERT_TRUE(anime);
+            for (const auto& [part, partAnime] : anime->partAnimeMap()) {
+                if (const auto cell = partAnime->getCellRef(0)) {
+                    ASSERT_LT(static_cast<std::size_t>(cell->mapId()), maps.size()) << part;
+                    EXPECT_TRUE(maps[static_cast<std::size_t>(cell->mapId())]->getCell(cell->name(), false))
+                        << part;
+                }
+            }
+        }
+    }
+
+    const FileTree& tree_;
+    engine::testing::GlTestContext gl_{64, 64};
+    engine::SoundDecoder sounds_;
+};
 
 FileTree readBack(const fs::path& folder)
 {
@@ -70,24 +160,91 @@ FileTree readBack(const fs::path& folder)
     return tree;
 }
 
-TEST(ContentRoundTripTest, TheSampleTreeBuildsTheSameBytesTwiceAndEveryFileLoads)
+class ContentRoundTripTest : public ::testing::Test {
+protected:
+    // One build of the sample tree for the whole suite.
+    static void SetUpTestSuite()
+    {
+        built_ = std::make_unique<BuiltContent>(ContentBuilder().build(kContent));
+    }
+    static void TearDownTestSuite() { built_.reset(); }
+
+    static std::unique_ptr<BuiltContent> built_;
+};
+
+std::unique_ptr<BuiltContent> ContentRoundTripTest::built_;
+
+TEST_F(ContentRoundTripTest, TheSampleTreeBuildsTheSameBytesTwiceAndEveryFileLoads)
 {
-    const vesk::testing::TempDirectory first{"content-a"};
-    const vesk::testing::TempDirectory second{"content-b"};
-    const ContentBuilder builder;
-    builder.write(kContent, first.path());
-    builder.write(kContent, second.path());
-    const FileTree a = readBack(first.path());
-    ASSERT_EQ(a, readBack(second.path()));
+    const vesk::testing::TempDirectory out{"content-out"};
+    ContentBuilder().write(kContent, out.path());
+    const FileTree a = readBack(out.path());
+    FileTree expected;
+    for (const auto& [name, bytes] : built_->pkg) {
+        expected["pkg/" + name] = bytes;
+    }
+    for (const ResourceVersion& v : built_->res) {
+        for (const auto& [name, bytes] : v.tree) {
+            expected["res/" + std::to_string(v.id) + "/" + name] = bytes;
+        }
+    }
+    expected["res/versions.json"] = a.at("res/versions.json");
+    ASSERT_EQ(a, expected);
 
     for (const char* needed :
          {"pkg/ui/start/image/mervane_logo.jpg", "pkg/ui/start/image/start_caution.jpg",
-          "pkg/loading/loading.tlb", "pkg/loading/loading@1x.rqz", "res/versions.json"}) {
+          "pkg/loading/loading.tlb", "pkg/loading/loading@1x.rqz", "pkg/sound/music/title/m_015.mp3",
+          "pkg/sound/voice/title/v_t_ch05_01_a.mp3", "res/1/all/popup/popup.ssaez",
+          "res/3/font/powerFont.fntz", "res/3/ui/top/image/top.jpg"}) {
         EXPECT_TRUE(a.contains(needed)) << needed;
     }
-    for (const auto& [name, bytes] : a) {
-        load(name, bytes);
+    TreeReader(a).readAll();
+}
+
+// The POPUP project drawn by the client's own player: the OK pop-up has faded in by the end of its
+// six opening frames, with its frame and its OK button where the dialog's text and tap expect them.
+TEST_F(ContentRoundTripTest, ThePopupProjectPlaysInTheClientsPlayer)
+{
+    const vesk::testing::TempDirectory dir{"content-popup"};
+    fs::create_directories(dir.path());
+    const FileTree& res = built_->res.back().tree;
+    // The player's plain mode reads the same files unpacked, with PNG pictures.
+    const auto put = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+    };
+    put("popup.ssae", plainText(res.at("all/popup/popup.ssaez")));
+    put("popup.ssce", plainText(res.at("all/popup/popup.sscez")));
+    const native::BgraImage sheet = picture(res.at("all/popup/popup.rqz"));
+    engine::Pixels pixels;
+    pixels.width = static_cast<int>(sheet.width);
+    pixels.height = static_cast<int>(sheet.height);
+    pixels.rgba.resize(sheet.pixels.size());
+    for (std::size_t i = 0; i < sheet.pixels.size(); i += 4) {
+        pixels.rgba[i] = sheet.pixels[i + 2];
+        pixels.rgba[i + 1] = sheet.pixels[i + 1];
+        pixels.rgba[i + 2] = sheet.pixels[i];
+        pixels.rgba[i + 3] = sheet.pixels[i + 3];
     }
+    engine::PngFile::write((dir.path() / "popup.png").string(), pixels);
+
+    const auto shot = [&](int frame) {
+        const std::string file = (dir.path() / ("frame" + std::to_string(frame) + ".png")).string();
+        sspjplayer::SpriteShot::write({(dir.path() / "popup.ssae").string(), "", "popup_ok", frame, file});
+        return engine::PngFile::read(file);
+    };
+    const engine::Pixels opened = shot(5);
+    const auto at = [&](const engine::Pixels& p, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 4;
+        return std::array<int, 3>{p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+    };
+    const auto ok = at(opened, 260, 720);
+    EXPECT_GT(ok[1], ok[0] + 40) << "the OK button is green";
+    const auto frame = at(opened, 320, 500);
+    EXPECT_GT(frame[2], frame[0] + 20) << "the dialog frame is blue";
+    const auto outside = at(opened, 10, 100);
+    EXPECT_LT(outside[0] + outside[1] + outside[2], 30) << "nothing outside the dialog";
+    const auto closed = at(shot(0), 260, 720);
+    EXPECT_LT(closed[1], ok[1] / 2) << "the first frame is still transparent";
 }
 
 } // namespace

@@ -1,1 +1,1 @@
-vesk_sources(vesk_content_lib Canvas.cpp JsonFields.cpp PicturePainter.cpp TextPainter.cpp)
+vesk_sources(vesk_content_lib Canvas.cpp JsonFields.cpp PictureSheet.cpp PicturePainter.cpp TextPainter.cpp)

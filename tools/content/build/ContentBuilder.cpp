@@ -24,10 +24,9 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {".jpg.json", buildJpeg},
-    {".png.json", buildPng},
-    {".rqz.json", buildRqz},
-    {".tlb.json", buildBundle},
+    {".jpg.json", buildJpeg},     {".png.json", buildPng},     {".rqz.json", buildRqz},
+    {".tlb.json", buildBundle},   {".atlas.json", buildAtlas}, {".ssae.json", buildPack},
+    {".ssce.json", buildCellMap}, {".font.json", buildFont},   {".mp3.json", buildSound},
 };
 
 FileBytes readFile(const fs::path& path)
