@@ -4,3 +4,6 @@ target_include_directories(native_codec_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/
 vesk_bench(native_loader_bench ${CMAKE_CURRENT_LIST_DIR}/LoaderBench.cpp)
 target_link_libraries(native_loader_bench PRIVATE vesk_client vesk_native)
 target_include_directories(native_loader_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ui ${PROJECT_SOURCE_DIR}/tests)
+vesk_bench(native_unpack_bench ${CMAKE_CURRENT_LIST_DIR}/UnpackBench.cpp)
+target_link_libraries(native_unpack_bench PRIVATE vesk_devserver_lib vesk_native deps::curl)
+target_include_directories(native_unpack_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ui)

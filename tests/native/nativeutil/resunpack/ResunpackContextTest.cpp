@@ -4,6 +4,7 @@
 #include "native/nativeutil/resunpack/PackFixture.hpp"
 #include "native/support/LoopbackHttpServer.hpp"
 #include "native/support/ReportWait.hpp"
+#include "native/support/UnpackRun.hpp"
 #include "native/support/TempTree.hpp"
 #include "support/TempDirectory.hpp"
 
@@ -39,11 +40,6 @@ Tree withFolders(const Tree& files)
     return tree;
 }
 
-bool isTerminal(const std::string& code)
-{
-    return code != PROGRESS && code != PROGRESS_TOTAL;
-}
-
 class ResunpackContextTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,33 +54,14 @@ protected:
         context_ = std::make_unique<ResunpackContext>(queue_, std::move(options));
     }
 
-    // Runs one job and returns its reports up to the terminal one; checks that none follows.
     std::vector<StatusReport> unpack(const std::string& url)
     {
-        Bytes handle;
-        context_->resunpackStart(handle, url, base_);
-        const auto job = IResunpackContext::jobContextName(*IResunpackContext::jobOf(handle));
-        std::vector<StatusReport> reports;
-        while (auto report = testing::waitForReport(queue_)) {
-            EXPECT_EQ(report->context, job);
-            reports.push_back(*report);
-            if (isTerminal(report->code)) {
-                break;
-            }
-        }
-        EXPECT_TRUE(!reports.empty() && isTerminal(reports.back().code)) << "no terminal report";
-        expectNothingMoreBefore(job);
-        (void)context_->resunpackEnd(handle);
-        return reports;
+        return testing::runUnpack(*context_, queue_, url, base_, (dir_ / "no-such-tree").string());
     }
 
-    // Removal runs behind every job on the same thread: its report comes after any of the job's.
-    void expectNothingMoreBefore(const std::string& job)
+    void expectNothingMoreBefore()
     {
-        (void)context_->resunpackRmdirs((dir_ / "no-such-tree").string());
-        const auto marker = testing::waitForReport(queue_);
-        ASSERT_TRUE(marker);
-        EXPECT_EQ(marker->code, RMDIRS_FINISHED) << job << " sent " << marker->code << " " << marker->level;
+        testing::expectRmdirsNext(*context_, queue_, (dir_ / "no-such-tree").string());
     }
 
     [[nodiscard]] std::vector<std::string> besideBase() const
@@ -254,7 +231,7 @@ TEST_F(ResunpackContextTest, StartRefusesAUsedHandleAndASecondJob)
         EXPECT_EQ(report->code, INIT_ERROR);
     }
     EXPECT_EQ(context_->resunpackEnd(first), 0);
-    expectNothingMoreBefore("the ended job");
+    expectNothingMoreBefore();
     EXPECT_EQ(context_->resunpackEnd(Bytes{}), 1);
 }
 

@@ -1,0 +1,1 @@
+vesk_test_sources(e2e_tests ResourcePackE2ETest.cpp)
