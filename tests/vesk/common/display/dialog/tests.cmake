@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests ButtonGroupDialogTest.cpp SortDialogTest.cpp SimpleTextInputDialogTest.cpp TextViewerTest.cpp VolumeSettingDialogTest.cpp)
+vesk_test_sources(vesk_tests ButtonGroupDialogTest.cpp SortDialogTest.cpp SimpleTextInputDialogTest.cpp TextViewerTest.cpp VolumeSettingDialogTest.cpp DialogPlayerTest.cpp)
