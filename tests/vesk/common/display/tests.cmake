@@ -10,3 +10,4 @@ vesk_test_sources(vesk_tests NetworkViewTest.cpp)
 vesk_test_sources(vesk_tests CommonUIFrameTest.cpp)
 vesk_test_sources(vesk_tests ADImageViewerTest.cpp CardEvolutionTest.cpp RadioImageButtonGroupTest.cpp
                   SimpleParticleBaseTest.cpp VideoTest.cpp ../../../engine/video/TestVideo.cpp)
+vesk_test_sources(vesk_tests TutorialBaseTest.cpp)
