@@ -8,7 +8,7 @@ void buildBundle(const Source& source, FileTree& tree)
 {
     Json d = source.description;
     d["name"] = source.stem;
-    const BuiltBundle built = BundleWriter::build(BundleDescription::parse(d.dump()));
+    const BuiltBundle built = BundleWriter::build(BundleDescription::parse(d.dump()), source.painter);
     const std::string config = built.config.serialize();
     addOutput(tree, source.output(".tlb"), {config.begin(), config.end()});
     for (std::size_t i = 0; i < built.atlases.size(); ++i) {

@@ -27,7 +27,9 @@ std::optional<int> runBundleCommand(std::span<char* const> args, std::ostream& e
     std::stringstream text;
     text << in.rdbuf();
     try {
-        BundleWriter::write(BundleDescription::parse(text.str()), args[2]);
+        const TextPainter fonts;
+        const PicturePainter painter(fonts);
+        BundleWriter::write(BundleDescription::parse(text.str()), args[2], &painter);
     } catch (const engine::Error& e) {
         errors << args[1] << ": " << e.what() << "\n";
         return 1;

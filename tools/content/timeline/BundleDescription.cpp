@@ -50,6 +50,9 @@ ArtDescription artOf(const json& a)
     }
     out.pivotX = get(a, "pivotX", out.pivotX);
     out.pivotY = get(a, "pivotY", out.pivotY);
+    if (a.contains("layers") || a.contains("background")) {
+        out.picture = a.dump();
+    }
     return out;
 }
 

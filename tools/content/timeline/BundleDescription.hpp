@@ -19,6 +19,8 @@ struct ArtDescription {
     std::array<std::uint8_t, 4> rgba{255, 255, 255, 255};
     Shape shape = Shape::Rect;
     double pivotX = 0, pivotY = 0; // points
+    // A picture description ("background", "layers", "label") drawn in place of the flat shape.
+    std::string picture;
 };
 
 struct KeyDescription {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <numbers>
 
+#include <nlohmann/json.hpp>
+
 namespace vesk::content {
 namespace {
 
@@ -49,7 +51,8 @@ void draw(AtlasPicture& picture, const engine::AtlasRegion& r, const ArtDescript
 }
 
 // Shelf packing of every art piece at one scale, one pixel apart.
-engine::AtlasConfig packAtlas(const BundleDescription& d, double scale, AtlasPicture& picture)
+engine::AtlasConfig packAtlas(const BundleDescription& d, double scale, AtlasPicture& picture,
+                              const PicturePainter* painter)
 {
     engine::AtlasConfig atlas;
     atlas.image = d.name + "@" + scaleSuffix(scale) + "x.png";
@@ -81,8 +84,27 @@ engine::AtlasConfig packAtlas(const BundleDescription& d, double scale, AtlasPic
     picture.width = atlas.width;
     picture.height = atlas.height;
     picture.rgba.assign(static_cast<std::size_t>(atlas.width) * atlas.height * 4, 0);
+    bool pictures = false;
     for (const auto& [name, art] : d.art) {
-        draw(picture, atlas.regions.at(name), art);
+        if (art.picture.empty()) {
+            draw(picture, atlas.regions.at(name), art);
+        }
+        pictures = pictures || !art.picture.empty();
+    }
+    if (pictures) {
+        if (painter == nullptr) {
+            fail("its art holds pictures, and no painter was given");
+        }
+        Canvas canvas = Canvas::fromRgba(picture.width, picture.height, std::move(picture.rgba));
+        for (const auto& [name, art] : d.art) {
+            if (!art.picture.empty()) {
+                const engine::AtlasRegion& r = atlas.regions.at(name);
+                painter->paintInto(canvas, nlohmann::json::parse(art.picture),
+                                   {double(r.x), double(r.y), double(r.width), double(r.height)}, scale,
+                                   name);
+            }
+        }
+        picture.rgba = canvas.rgba();
     }
     return atlas;
 }
@@ -188,13 +210,13 @@ void writePng(const std::filesystem::path& path, const AtlasPicture& picture)
 
 } // namespace
 
-BuiltBundle BundleWriter::build(const BundleDescription& d)
+BuiltBundle BundleWriter::build(const BundleDescription& d, const PicturePainter* painter)
 {
     BuiltBundle out;
     out.config.frameRate = d.frameRate;
     for (const double scale : d.scales) {
         AtlasPicture picture;
-        out.config.atlases.push_back(packAtlas(d, scale, picture));
+        out.config.atlases.push_back(packAtlas(d, scale, picture, painter));
         out.atlases.push_back(std::move(picture));
     }
     for (const auto& [name, t] : d.timelines) {
@@ -214,9 +236,9 @@ BuiltBundle BundleWriter::build(const BundleDescription& d)
 }
 
 std::filesystem::path BundleWriter::write(const BundleDescription& description,
-                                          const std::filesystem::path& folder)
+                                          const std::filesystem::path& folder, const PicturePainter* painter)
 {
-    const BuiltBundle built = build(description);
+    const BuiltBundle built = build(description, painter);
     std::filesystem::create_directories(folder);
     for (const AtlasPicture& picture : built.atlases) {
         writePng(folder / picture.fileName, picture);
