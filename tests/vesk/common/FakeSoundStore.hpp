@@ -22,6 +22,7 @@ public:
         }
     }
 
+    void put(const std::string& name, SoundPtr sound) { sounds_[name] = std::move(sound); }
     // A silent sound of that length.
     void add(const std::string& name, double ms)
     {

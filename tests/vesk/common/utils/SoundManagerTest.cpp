@@ -3,7 +3,11 @@
 #include "engine/display/Juggler.hpp"
 
 #include "engine/app/Error.hpp"
+#include "engine/sound/MixerBackend.hpp"
 #include "engine/sound/RecordingBackend.hpp"
+#include "engine/sound/SoundChannel.hpp"
+#include "engine/sound/SoundDecoder.hpp"
+#include "engine/video/TestVideo.hpp"
 #include "vesk/common/FakeSoundStore.hpp"
 #include "vesk/utils/AssetUtil.hpp"
 
@@ -345,6 +349,42 @@ const SoundCase kSoundCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bgm, SoundScriptTest, ::testing::ValuesIn(kSoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vesk::common
+
+namespace vesk::common {
+namespace {
+
+// The real device path: a synthesised MP3 decoded and played as music through SDL_mixer on
+// the dummy audio driver.
+TEST(SoundManagerMixer, PlaysASynthesisedMp3AsMusic)
+{
+    const auto file = std::filesystem::path(::testing::TempDir()) / "vesk-bgm-loop.mp3";
+    engine::test::writeTestAudio(file, "mp3", 1500);
+    const engine::SoundDecoder decoder;
+    const auto sound = decoder.decodeFile(file);
+    std::filesystem::remove(file);
+    auto store = std::make_shared<testing::FakeSoundStore>();
+    store->put("m_loop", std::const_pointer_cast<engine::Sound>(sound));
+
+    auto& manager = SoundManager::instance();
+    auto mixer = std::make_shared<engine::MixerBackend>();
+    manager.removeAllAssets();
+    manager.setSetting(nullptr);
+    manager.setBackend(mixer);
+    manager.addAssets(store);
+    manager.playBGM("m_loop", "", 500);
+    const auto channel = manager.bgmChannel();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_TRUE(channel->playing());
+    EXPECT_EQ(mixer->mixerVolume(channel->voice()), 26); // 0.2 of 128
+    EXPECT_GE(channel->position(), 500);
+    manager.pause();
+    EXPECT_FALSE(channel->playing());
+    manager.removeAllAssets();
+    manager.setBackend(nullptr);
+}
 
 } // namespace
 } // namespace vesk::common
