@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -237,6 +238,23 @@ TEST_F(VolumeSettingDialogTest, ItsSoundsAreRequired)
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "指定されたSEはロードされていません:se_002");
     }
+}
+
+TEST_F(VolumeSettingDialogTest, ReleasingTheMusicSliderChangesTheRunningMusicAtOnce)
+{
+    store->add("m_002", 10000);
+    auto& sounds = SoundManager::instance();
+    sounds.setSetting(setting);
+    sounds.playBGM("m_002");
+    const auto panel = openPanel();
+    ASSERT_TRUE(framesUntil([&] { return panel->closeButton() != nullptr; }));
+    slide(*panel->slider(Volume::Bgm), 0.25F);
+    const auto voices = backend->activeVoices();
+    const auto music =
+        std::find_if(voices.begin(), voices.end(), [](const auto& v) { return v.sound == "m_002"; });
+    ASSERT_NE(music, voices.end());
+    EXPECT_NEAR(music->volume, 0.25, 0.01);
+    sounds.stopBGM(false);
 }
 
 } // namespace
