@@ -84,6 +84,7 @@ protected:
         frame = std::make_shared<common::CommonUIFrame>(assets, std::move(context));
         stage->addChild(frame);
         frame->initialize();
+        followClock();
         serverEvent.onCmdGetPlayerInfoResp(
             std::dynamic_pointer_cast<data::CmdGetPlayerInfoResp>(client->call(data::CmdGetPlayerInfo{})));
     }
@@ -92,10 +93,17 @@ protected:
     {
         ++requests;
         requestAtMs = nowMs;
-        const auto elapsed = static_cast<std::int64_t>(nowMs - startMs);
-        server.game().withFaults([&](devserver::Faults& f) { f.clockOffsetMs = serverLeadMs + elapsed; });
+        followClock();
         serverEvent.onCmdGetUserStatusResp(
             std::dynamic_pointer_cast<data::CmdGetUserStatusResp>(client->call(data::CmdGetUserStatus{})));
+    }
+    void followClock()
+    {
+        const auto real =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seededAt)
+                .count();
+        const auto fake = static_cast<std::int64_t>(nowMs - startMs);
+        server.game().withFaults([&](devserver::Faults& f) { f.clockOffsetMs = serverLeadMs + fake - real; });
     }
     void seconds(int n)
     {
@@ -106,6 +114,9 @@ protected:
     }
     [[nodiscard]] double serverTimeToRecover() const { return hub.statuses.back().timeToRecover; }
 
+    // The seeding stamps the players' stamina with the server's real clock; the offsets given to
+    // the server subtract the real time passed since, so that its clock follows the fake one.
+    const std::chrono::steady_clock::time_point seededAt = std::chrono::steady_clock::now();
     devserver::DevServer server{serverOptions()};
     engine::testing::GlTestContext gl{640, 1136};
     engine::Juggler juggler;
@@ -126,9 +137,9 @@ protected:
 
 TEST_F(CommonUIFrameE2ETest, TheCountdownAsksOnceWhenThePointIsDueAndRestartsFromTheReply)
 {
-    // 150 s into the period of the 48th point: 750 s until 50 are back.
-    serverLeadMs = 150000;
-    server.game().withFaults([&](devserver::Faults& f) { f.clockOffsetMs = serverLeadMs; });
+    // 149.6 s into the period of the 48th point: 750.4 s until 50 are back, the point due
+    // 150.4 s from now, so the first tick after it is the 151st.
+    serverLeadMs = 149600;
     open(RECOVERING);
     EXPECT_NEAR(serverTimeToRecover(), 750000, 1000);
     EXPECT_EQ(frame->timerField()->text(), "12:30");
@@ -137,14 +148,15 @@ TEST_F(CommonUIFrameE2ETest, TheCountdownAsksOnceWhenThePointIsDueAndRestartsFro
     EXPECT_EQ(frame->jewelField()->text(), "250");
     EXPECT_EQ(frame->rankField()->text(), "12");
 
-    seconds(149);
+    seconds(150);
     EXPECT_EQ(requests, 0);
-    seconds(2);
+    seconds(1);
     EXPECT_EQ(requests, 1);
     // The server's reply: the 48th point is back, and the countdown runs from its value.
     EXPECT_EQ(frame->staminaField()->text(), "48/50");
     EXPECT_NEAR(serverTimeToRecover(), 600000, 1000);
-    EXPECT_GE(requestAtMs - startMs, 150000);
+    EXPECT_DOUBLE_EQ(requestAtMs - startMs, 151000);
+    EXPECT_EQ(frame->timerField()->text(), "09:59");
     EXPECT_DOUBLE_EQ(frame->staminaResetTime(), requestAtMs + serverTimeToRecover());
     seconds(120);
     EXPECT_EQ(requests, 1);
