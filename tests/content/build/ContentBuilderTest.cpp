@@ -77,6 +77,7 @@ TEST_F(ContentBuilderTest, BadSourcesAreRefusedNamingTheFile)
     };
     const Case cases[] = {
         {"pkg/x.jpg.json", "[1, 2]", "not a JSON object"},
+        {"pkg/x.jpg.json", "{\"width\": 1,\n \"height\" 2}", "line 2"},
         {"pkg/x.jpg.json", R"({"width": 10})", "\"height\" is missing"},
         {"pkg/x.png.json", R"({"width": 4, "height": 4, "layers": [{"fill": "red"}]})", "colour red"},
         {"pkg/x.png.json", R"({"width": 4, "height": 4, "layers": [{"shape": "star"}]})", "shape star"},
@@ -85,6 +86,8 @@ TEST_F(ContentBuilderTest, BadSourcesAreRefusedNamingTheFile)
         {"res/versions.json", R"({"versions": [{"id": 1, "dir": "../a"}]})", "plain folder name"},
         {"res/versions.json", R"({"versions": [{"id": 1, "dir": "a", "delete": ["nothing.jpg"]}]})",
          "nothing.jpg"},
+        {"res/versions.json", R"({"versions": [{"id": 1, "dir": "gone"}]})",
+         "folder gone of version 1 is missing"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir.path());

@@ -38,6 +38,16 @@ FileBytes readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The JSON text, or an error with the parser's place and reason.
+Json parseJson(const FileBytes& bytes)
+{
+    try {
+        return Json::parse(bytes.begin(), bytes.end());
+    } catch (const Json::parse_error& e) {
+        failDescription(std::string("not JSON: ") + e.what());
+    }
+}
+
 bool endsWith(const std::string& text, std::string_view suffix)
 {
     return text.size() > suffix.size() &&
@@ -78,10 +88,8 @@ std::vector<VersionEntry> readVersions(const fs::path& file)
     if (!fs::exists(file)) {
         return versions;
     }
-    const auto bytes = readFile(file);
-    const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("versions") ||
-        !root["versions"].is_array()) {
+    const Json root = parseJson(readFile(file));
+    if (!root.is_object() || !root.contains("versions") || !root["versions"].is_array()) {
         failDescription("expected {\"versions\": [...]}");
     }
     for (const Json& v : root["versions"]) {
@@ -126,8 +134,8 @@ void ContentBuilder::buildFile(const fs::path& file, const std::string& relative
         if (endsWith(name, kind.suffix)) {
             const auto bytes = readFile(file);
             Source source{file, folder, name.substr(0, name.size() - std::string_view(kind.suffix).size()),
-                          Json::parse(bytes.begin(), bytes.end(), nullptr, false), &painter_};
-            if (source.description.is_discarded() || !source.description.is_object()) {
+                          parseJson(bytes), &painter_};
+            if (!source.description.is_object()) {
                 failDescription("not a JSON object");
             }
             kind.build(source, tree);
@@ -179,6 +187,10 @@ BuiltContent ContentBuilder::build(const fs::path& content) const
                                     std::to_string(built.res.empty() ? 0 : built.res.back().id) +
                                     " does not have");
             }
+        }
+        if (!fs::is_directory(content / "res" / entry.dir)) {
+            throw engine::Error(manifest.string() + ": the folder " + entry.dir + " of version " +
+                                std::to_string(entry.id) + " is missing");
         }
         for (auto& [name, bytes] : buildTree(content / "res" / entry.dir, true)) {
             tree[name] = std::move(bytes);
