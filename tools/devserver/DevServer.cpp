@@ -3,6 +3,7 @@
 #include "devserver/Hex.hpp"
 #include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
+#include "devserver/game/SpecifiedItemsHandler.hpp"
 
 #include <openssl/rand.h>
 
@@ -113,6 +114,7 @@ DevServer::DevServer(DevServerOptions options)
     }
     registerPlayerHandlers(*game_);
     registerModelHandlers(*game_, *model_, gameData_);
+    registerSpecifiedItemsHandler(*game_, *model_, gameData_);
     server_ = std::make_unique<Server>(
         ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
     config_ = std::make_unique<ConfigService>(

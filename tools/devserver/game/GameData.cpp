@@ -33,6 +33,9 @@ GameData GameData::parse(const std::string& text)
     const auto doc = json::parse(text);
     GameData data;
     data.jewelRecoveryPrice = intOf(doc, "jewelRecoveryPrice");
+    if (const auto omit = doc.find("omitRecoveryItemList"); omit != doc.end() && omit->is_boolean()) {
+        data.omitRecoveryItemList = omit->get<bool>();
+    }
     for (const auto& j : listOf(doc, "items")) {
         const ItemDef item{intOf(j, "itemId"),   textOf(j, "name"),    textOf(j, "imgFileName"),
                            textOf(j, "caption"), intOf(j, "category"), textOf(j, "unit")};

@@ -49,6 +49,8 @@ struct GameData {
     std::int64_t jewelRecoveryPrice = 0;
     std::vector<StillDef> stills;
     std::vector<ScenarioDef> scenarios;
+    // "omitRecoveryItemList": item-count replies carry no list.
+    bool omitRecoveryItemList = false;
 };
 
 } // namespace vesk::devserver

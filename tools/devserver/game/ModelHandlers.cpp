@@ -90,29 +90,6 @@ Replies recoverInJewel(CommandContext& ctx, ModelStore& store, const GameData& d
     return {resp};
 }
 
-Replies specifiedItems(CommandContext& ctx, ModelStore& store, const GameData& data,
-                       const CmdGetSpecifiedItems& req)
-{
-    auto resp = std::make_shared<CmdGetSpecifiedItemsResp>();
-    resp->recoveryItemList.emplace();
-    for (const auto id : req.itemIds.value_or(std::vector<Uint>{})) {
-        const auto* def = data.item(id);
-        if (!def) {
-            continue;
-        }
-        auto item = std::make_shared<CmddItem>();
-        item->itemId = id;
-        item->name = def->name;
-        item->imgFileName = def->imgFileName;
-        item->caption = def->caption;
-        item->itemCategory = u(def->category);
-        item->unit = def->unit;
-        item->num = u(store.itemCount(ctx.player->id, id));
-        resp->recoveryItemList->push_back(item);
-    }
-    return {resp};
-}
-
 Replies stillList(CommandContext& ctx, ModelStore& store, const GameData& data, const CmdGetStillList& req)
 {
     if (req.category < CATEGORY_MAIN || req.category > CATEGORY_CARD) {
@@ -171,9 +148,6 @@ void registerModelHandlers(GameService& game, ModelStore& store, const GameData&
     });
     game.on<CmdRecoveryInJewel>([&store, &data](CommandContext& ctx, const CmdRecoveryInJewel& req) {
         return recoverInJewel(ctx, store, data, req);
-    });
-    game.on<CmdGetSpecifiedItems>([&store, &data](CommandContext& ctx, const CmdGetSpecifiedItems& req) {
-        return specifiedItems(ctx, store, data, req);
     });
     game.on<CmdGetStillList>([&store, &data](CommandContext& ctx, const CmdGetStillList& req) {
         return stillList(ctx, store, data, req);

@@ -1,6 +1,5 @@
 #pragma once
-// Handlers of the stamina recovery (by item and by jewels), owned item counts, still lists and
-// scenario lists.
+// Handlers of the stamina recovery (by item and by jewels), still lists and scenario lists.
 
 namespace vesk::devserver {
 

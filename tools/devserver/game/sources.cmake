@@ -1,2 +1,3 @@
 vesk_sources(vesk_devserver_lib PlayerStore.cpp GameService.cpp PlayerHandlers.cpp)
 vesk_sources(vesk_devserver_lib GameData.cpp ModelStore.cpp ModelHandlers.cpp)
+vesk_sources(vesk_devserver_lib SpecifiedItemsHandler.cpp)

@@ -27,6 +27,8 @@ public:
         ControlPlayerFactory makePlayer;
         // True while the GPU context is lost; pop-ups wait for it before their first draw.
         std::function<bool()> contextLost;
+        // The image control showing a picture file (icons); none or null leaves the place empty.
+        std::function<std::shared_ptr<engine::Component>(const std::string& file)> makeImage;
     };
     static void installServices(Services services);
     [[nodiscard]] static const Services& services();

@@ -5,6 +5,7 @@ vesk_sources(vesk_client AssetNaming.cpp AssetServices.cpp AsyncRawFileLoader.cp
 target_link_libraries(vesk_client PRIVATE deps::png deps::json deps::pugixml)
 vesk_sources(vesk_client AllSspjDirPathResolver.cpp AssetUrlLoader.cpp CommonAssets.cpp CustomImageLoader.cpp DynamicTextureUtil.cpp Projects.cpp)
 vesk_sources(vesk_client DummyScreen.cpp)
+vesk_sources(vesk_client ScreenWithTitleBar.cpp)
 vesk_sources(vesk_client Marquee.cpp)
 vesk_sources(vesk_client NetworkView.cpp)
 vesk_sources(vesk_client CommonUIFrame.cpp)

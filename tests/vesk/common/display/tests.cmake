@@ -5,6 +5,7 @@ vesk_test_sources(vesk_tests CustomImageLoaderTest.cpp AssetUrlLoaderTest.cpp As
 vesk_test_sources(vesk_tests LayeredAssetsTest.cpp)
 vesk_test_sources(vesk_tests ProjectsTest.cpp)
 vesk_test_sources(vesk_tests DummyScreenTest.cpp)
+vesk_test_sources(vesk_tests ScreenWithTitleBarTest.cpp)
 vesk_test_sources(vesk_tests MarqueeTest.cpp)
 vesk_test_sources(vesk_tests NetworkViewTest.cpp)
 vesk_test_sources(vesk_tests CommonUIFrameTest.cpp)

@@ -126,4 +126,10 @@ std::shared_ptr<engine::TextField> PopUpDialogBase::makeTextField(float x, float
     return field;
 }
 
+std::shared_ptr<engine::Component> PopUpDialogBase::makeImage(const std::string& file)
+{
+    const auto& make = services().makeImage;
+    return make ? make(file) : nullptr;
+}
+
 } // namespace vesk::common

@@ -45,6 +45,8 @@ protected:
     // A text field in the pop-ups' white font, centred both ways.
     [[nodiscard]] static std::shared_ptr<engine::TextField>
     makeTextField(float x, float y, float width, float height, const std::string& text, float size);
+    // The installed image control showing the file, or null.
+    [[nodiscard]] static std::shared_ptr<engine::Component> makeImage(const std::string& file);
 
     std::optional<std::string> animeName;
     int initialAnimationEndFrame = 0;

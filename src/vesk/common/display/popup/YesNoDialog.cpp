@@ -22,7 +22,15 @@ void YesNoDialog::initialize()
     auto group = std::make_shared<engine::LayoutGroup>(layout);
     group->setSize(496, 340);
     group->setPosition(58, 346);
-    group->addChild(makeTextField(0, 0, 496, 300, message_, 24));
+    if (iconFile) {
+        if (auto icon = makeImage(*iconFile)) {
+            if (iconHeight > 0) {
+                icon->setHeight(static_cast<float>(iconHeight));
+            }
+            group->addChild(icon);
+        }
+    }
+    group->addChild(makeTextField(0, 0, 496, iconFile ? 200 : 300, message_, 24));
     setContent(group, false);
 }
 

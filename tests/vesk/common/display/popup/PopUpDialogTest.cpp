@@ -7,28 +7,7 @@
 namespace vesk::common {
 namespace {
 
-using testing::ControlTest;
-
-class PopUpDialogTest : public ControlTest {
-protected:
-    // Shows the pop-up the way callers do: modal, centred, and removed with disposal in its
-    // "closed" handler when the manager still holds it.
-    void show(const std::shared_ptr<PopUpDialogBase>& dialog)
-    {
-        closedListener =
-            dialog->addEventListener(SspjBasedControl::CLOSED, [this, raw = dialog.get()](engine::Event&) {
-                results.push_back(raw->result);
-                if (popUps.isPopUp(*raw)) {
-                    popUps.removePopUp(*raw, true);
-                }
-            });
-        popUps.addPopUp(dialog);
-        dialog->validate();
-    }
-
-    std::vector<int> results;
-    engine::ListenerHandle closedListener;
-};
+class PopUpDialogTest : public testing::PopUpTest {};
 
 TEST_F(PopUpDialogTest, ButtonPartsGiveTheirResultSoundAndAnAnimatedClosing)
 {
