@@ -9,3 +9,7 @@ target_include_directories(error_report_copy_bench PRIVATE ${PROJECT_SOURCE_DIR}
 vesk_bench(text_viewer_bench ${CMAKE_CURRENT_LIST_DIR}/TextViewerBench.cpp)
 target_link_libraries(text_viewer_bench PRIVATE vesk_client)
 target_include_directories(text_viewer_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)
+
+vesk_bench(common_frame_bench ${CMAKE_CURRENT_LIST_DIR}/CommonFrameBench.cpp)
+target_link_libraries(common_frame_bench PRIVATE vesk_client)
+target_include_directories(common_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)

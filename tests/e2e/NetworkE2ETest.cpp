@@ -14,8 +14,16 @@
 #include "vesk/net/WsClient.hpp"
 #include "vesk/platform/PlatformUtil.hpp"
 
+#include "vesk/common/display/FakeControlPlayer.hpp"
+#include "vesk/common/display/NetworkView.hpp"
+#include "vesk/common/display/SspjBasedControl.hpp"
+#include "vesk/common/display/popup/OkDialog.hpp"
+
 #include "devserver/DevServer.hpp"
 #include "engine/app/FrameLoop.hpp"
+#include "engine/display/Juggler.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/display/text/TextField.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
 
 #include <gtest/gtest.h>
@@ -382,6 +390,113 @@ TEST_F(QueueCapE2ETest, ABurstDrainsOnSendInOrder)
     }
     EXPECT_EQ(client.retryQueueSize(), 0u);
     EXPECT_TRUE(errors.empty());
+}
+
+// The network overlay over the devserver's traffic, as one scripted sequence: waits, an error
+// reply and its tap, a new request, maintenance and its notice, and a stall after an error.
+TEST_F(NetworkE2ETest, TheNetworkOverlayFollowsTheChannelThroughItsStates)
+{
+    open();
+    useDefaultHandlers();
+    engine::Juggler juggler;
+    std::vector<std::shared_ptr<common::testing::FakeControlPlayer>> players;
+    common::SspjBasedControl::installServices(
+        {&juggler,
+         [&players](const auto& /*project*/) {
+             players.push_back(std::make_shared<common::testing::FakeControlPlayer>());
+             return players.back();
+         },
+         [] { return false; }});
+    auto stage = std::make_shared<engine::Stage>(640, 1136);
+    int returns = 0;
+    int quits = 0;
+    auto view = std::make_shared<common::NetworkView>(
+        nullptr, common::NetworkView::Context{&client, &juggler,
+                                              [&returns](engine::DisplayObject&) {
+                                                  ++returns;
+                                                  return true;
+                                              },
+                                              [&quits] { ++quits; },
+                                              [&stage](std::shared_ptr<common::OkDialog> dialog) {
+                                                  stage->addChild(dialog);
+                                                  dialog->validate();
+                                              }});
+    stage->addChild(view);
+    view->setVisible(false);
+    Lines states;
+    handles.push_back(
+        client.addEventListener(net::WsClient::NUM_WAITING_RESPONSES_CHANGED, [&](engine::Event& e) {
+            states.push_back(std::to_string(*e.dataAs<int>()) + (view->visible() ? " shown" : " hidden") +
+                             (view->fading() ? " fading" : ""));
+        }));
+    const auto tap = [&stage] {
+        stage->touchAt(1, engine::TouchPhase::Began, {320, 568});
+        stage->touchAt(1, engine::TouchPhase::Ended, {320, 568});
+    };
+    // With a callback, so that error replies raise ERROR.
+    const auto request = [this] {
+        client.sendCommand(data::CmdGetUserStatus{}, data::CmdGetUserStatus::CMD, [](const auto&) {});
+    };
+    const auto settled = [&] { return waitUntil([&] { return client.numWaitingResponses() == 0; }); };
+
+    // Two requests awaited together: one show and one fade, hidden when both are answered.
+    server.game().withFaults([](devserver::Faults& f) { f.delays[data::CmdGetUserStatus::CMD] = 300ms; });
+    request();
+    request();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(states, (Lines{"1 shown fading", "2 shown fading", "1 shown fading", "0 hidden"}));
+    EXPECT_EQ(juggler.size(), 0U);
+
+    // An error reply: the error picture at 0.8, and one tap returns to the title once.
+    server.game().withFaults([](devserver::Faults& f) {
+        f.delays.clear();
+        f.errorReplies[data::CmdGetUserStatus::CMD] = {data::CmdErrorOnServer::CMD, 1};
+    });
+    request();
+    ASSERT_TRUE(waitFor("ERROR:990101"));
+    EXPECT_TRUE(view->visible());
+    EXPECT_TRUE(view->isErrorMode());
+    EXPECT_FLOAT_EQ(view->alpha(), 0.8F);
+    tap();
+    tap();
+    EXPECT_EQ(returns, 1);
+
+    // A new request leaves error mode; its reply hides the overlay.
+    states.clear();
+    request();
+    EXPECT_FALSE(view->isErrorMode());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(states, (Lines{"1 shown", "0 hidden"}));
+
+    // Maintenance without a message: the fixed notice, whose closing quits.
+    server.game().withFaults([](devserver::Faults& f) {
+        f.errorReplies[data::CmdGetUserStatus::CMD] = {data::CmdServerMaintenance::CMD, 1};
+    });
+    request();
+    ASSERT_TRUE(waitFor("ERROR:999001"));
+    ASSERT_NE(view->maintenanceDialog(), nullptr);
+    players.back()->finish();
+    const auto notice =
+        std::dynamic_pointer_cast<engine::TextField>(view->maintenanceDialog()->messageField());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), common::NetworkView::MAINTENANCE_MESSAGE);
+    players.back()->tap("popup_ok_btn");
+    players.back()->finish();
+    EXPECT_EQ(quits, 1);
+
+    // An error, then a request that is never answered: the channel's stall brings error mode back.
+    server.game().withFaults([](devserver::Faults& f) {
+        f.errorReplies[data::CmdGetUserStatus::CMD] = {data::CmdErrorOnServer::CMD, 1};
+    });
+    request();
+    ASSERT_TRUE(waitFor("ERROR:990101"));
+    server.game().withFaults([](devserver::Faults& f) { f.drops[data::CmdGetUserStatus::CMD] = 1; });
+    request();
+    EXPECT_FALSE(view->isErrorMode());
+    loop.runFrames(static_cast<std::uint64_t>(31 * loop.frameRate()));
+    EXPECT_TRUE(view->isErrorMode());
+    view->dispose();
+    common::SspjBasedControl::installServices({});
 }
 
 } // namespace
