@@ -1,6 +1,7 @@
 #include "vesk/common/display/AssetServices.hpp"
 
 #include "vesk/common/display/AsyncRawFileLoader.hpp"
+#include "vesk/common/display/MillisecondTimers.hpp"
 #include "vesk/external/NativeUtil.hpp"
 #include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
 #include "vesk/utils/DeviceUtil.hpp"
@@ -43,8 +44,10 @@ AssetServices AssetServices::standard(engine::Juggler& juggler, engine::Renderer
 {
     AssetServices services;
     services.loader = std::make_shared<AsyncRawFileLoader>(external::NativeUtil::getInstance());
-    services.setTimeout = [&juggler](std::function<void()> callback, double milliseconds) {
-        juggler.delayCall(std::move(callback), milliseconds / 1000.0);
+    auto timers = std::make_shared<MillisecondTimers>();
+    juggler.add(timers);
+    services.setTimeout = [timers](std::function<void()> callback, double milliseconds) {
+        timers->add(std::move(callback), milliseconds);
     };
     services.makeTexture = [&renderer](const BGRATextureData& picture) {
         return engine::Texture::fromBgra(renderer, picture.data, picture.width, picture.height,

@@ -64,7 +64,7 @@ struct AssetServices {
     // Fetches an address once; an address outside the allowed places is refused unread.
     std::function<void(const std::string&, std::function<void(UrlLoadResult)>)> loadUrl;
 
-    // The real services over the juggler's delayed calls, the renderer and the process's loader.
+    // The real services over millisecond timers on the juggler, the renderer and the process's loader.
     [[nodiscard]] static AssetServices standard(engine::Juggler& juggler, engine::Renderer& renderer);
 };
 

@@ -481,14 +481,25 @@ void AnimePlayer::draw(int /*frame*/)
     if (currentAnime_->sortMode() != PartsSortMode::PRIO) {
         throw engine::Error("Unsupported sort mode: " + std::string(currentAnime_->sortMode().name()));
     }
-    sortChildren([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
-        const auto* pa = dynamic_cast<const PartAnimePlayerBase*>(&a);
-        const auto* pb = dynamic_cast<const PartAnimePlayerBase*>(&b);
-        if (pa == nullptr || pb == nullptr) {
-            return pa != nullptr && pb == nullptr;
-        }
-        return pa->priority() < pb->priority();
+    const bool onlyParts = std::all_of(children().begin(), children().end(), [](const auto& child) {
+        return dynamic_cast<const PartAnimePlayerBase*>(child.get()) != nullptr;
     });
+    if (onlyParts) {
+        // The usual tree: every child is a part player, so the comparison needs no casts checked.
+        sortChildren([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
+            return static_cast<const PartAnimePlayerBase&>(a).priority() <
+                   static_cast<const PartAnimePlayerBase&>(b).priority();
+        });
+    } else {
+        sortChildren([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
+            const auto* pa = dynamic_cast<const PartAnimePlayerBase*>(&a);
+            const auto* pb = dynamic_cast<const PartAnimePlayerBase*>(&b);
+            if (pa == nullptr || pb == nullptr) {
+                return pa != nullptr && pb == nullptr;
+            }
+            return pa->priority() < pb->priority();
+        });
+    }
     for (const auto& child : children()) {
         if (auto* part = dynamic_cast<PartAnimePlayerBase*>(child.get());
             part != nullptr && part->hostsChildParts()) {
