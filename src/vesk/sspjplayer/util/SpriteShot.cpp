@@ -8,14 +8,19 @@
 #include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
 #include "vesk/sspjplayer/xml/RendererTextureBackend.hpp"
 #include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
+#include "vesk/external/NativeUtil.hpp"
+#include "vesk/external/StatusDrain.hpp"
 
 #include "engine/app/Error.hpp"
+#include "engine/app/FrameLoop.hpp"
 #include "engine/app/SdlWindow.hpp"
 #include "engine/display/Juggler.hpp"
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
+#include "native/nativeutil/NativeUtilExtension.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,24 +32,54 @@ constexpr const char* kProjectId = "SPRITE";
 // The plain reader answers at the next scheduler step; a project of many files takes a few.
 constexpr int kMaxLoadSteps = 10000;
 
+// A file in its "z" form ("x.ssaez") is read by the native loader with its pictures as RQZ, as the
+// client reads the resource tree; any other file in plain mode, with PNG or JPEG pictures.
 std::shared_ptr<Project> loadProject(const std::string& file, engine::Juggler& juggler,
                                      engine::Renderer& renderer)
 {
+    const bool native = file.ends_with('z');
     RendererTextureBackend textures(renderer);
     PlainUrlReader reader(juggler, nullptr);
+    external::StatusDrain drain;
+    native::NativeUtilExtension extension{drain.queue()};
+    external::NativeUtil bridge{extension, drain};
+    engine::FrameLoop loop;
+    const engine::Subscription hook = drain.attach(loop);
+    const engine::Subscription tick =
+        loop.addFrameListener([&juggler](double dt) { juggler.advanceTime(dt); });
     auto context = std::make_shared<LoaderContext>();
     context->juggler = &juggler;
     context->textures = &textures;
     context->urls = &reader;
+    context->nativeUtil = &bridge;
     context->log = [](const std::string&) {};
     SspjLoaderManager manager(context);
-    manager.addUrl(std::filesystem::absolute(file).string(), kProjectId);
+    std::string url = std::filesystem::absolute(file).string();
+    if (native) {
+        const int started = bridge.asyncLoaderInit(4);
+        if (started != 0 && started != 1) {
+            throw engine::Error("NativeUtil#asyncLoaderInit() failed: " + std::to_string(started));
+        }
+        auto options = std::make_shared<LoaderOptions>("nativeLz4");
+        // The loaders name files below the project's absolute URL, without its leading "/".
+        options->setNativePathResolver([](const std::string& path) {
+            return std::filesystem::path(path).is_absolute() ? path : "/" + path;
+        });
+        url.pop_back();
+        manager.addUrl(url, kProjectId, nullptr, nullptr, options);
+    } else {
+        manager.addUrl(url, kProjectId);
+    }
     bool done = false;
     std::vector<std::string> failures;
     manager.start([&](SspjLoaderManager&) { done = true; },
                   [&](SspjLoaderManager&, const std::vector<std::string>& texts) { failures = texts; });
-    for (int step = 0; step < kMaxLoadSteps && !done && failures.empty(); ++step) {
-        juggler.advanceTime(1.0 / 60);
+    // The native workers run in real time; the plain reader answers at the next steps.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int step = 0; !done && failures.empty() &&
+                       (native ? std::chrono::steady_clock::now() < deadline : step < kMaxLoadSteps);
+         ++step) {
+        loop.step();
     }
     if (!failures.empty()) {
         std::string text;

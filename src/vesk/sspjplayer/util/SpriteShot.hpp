@@ -1,7 +1,8 @@
 #pragma once
 // The developer aid behind `vesk --sprite FILE --anime NAME --frame N --screenshot OUT.png`: loads
-// a project (a project, pack or cell-map file with its pictures beside it), draws one frame of one
-// animation headless, its canvas filling the picture, and writes it as a PNG.
+// a project (a project, pack or cell-map file with its pictures beside it: plain XML with PNG or
+// JPEG pictures, or the "z" form with RQZ pictures), draws one frame of one animation headless,
+// its canvas filling the picture, and writes it as a PNG.
 
 #include <optional>
 #include <string>

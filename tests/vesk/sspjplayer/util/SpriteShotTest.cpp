@@ -2,6 +2,8 @@
 
 #include "engine/app/Error.hpp"
 #include "engine/display/PngFile.hpp"
+#include "native/nativeutil/RqzContainer.hpp"
+#include "native/nativeutil/ZContainer.hpp"
 #include "support/SspjTestXml.hpp"
 #include "support/TempDirectory.hpp"
 
@@ -61,6 +63,30 @@ TEST_F(SpriteShotTest, WritesTheAskedFrameOfTheCanvas)
         EXPECT_EQ(redAt(pixels, 10, 10), frame == 0 ? 255 : 0) << frame;
         EXPECT_EQ(redAt(pixels, 30, 10), frame == 2 ? 255 : 0) << frame;
     }
+}
+
+TEST_F(SpriteShotTest, ReadsTheZFormWithRqzPictures)
+{
+    const auto z = [&](const std::string& name, const std::string& text) {
+        const auto bytes = native::ZContainer::write(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    z("shot.ssaez", PACK);
+    z("cells.sscez", CELLS);
+    std::vector<std::uint8_t> red;
+    for (int i = 0; i < 100; ++i) {
+        red.insert(red.end(), {0, 0, 255, 255});
+    }
+    const auto rqz = native::RqzContainer::write(red, 10, 10, 1);
+    std::ofstream(dir / "cells.rqz", std::ios::binary)
+        .write(reinterpret_cast<const char*>(rqz.data()), static_cast<std::streamsize>(rqz.size()));
+    const auto out = dir / "z.png";
+    SpriteShot::write({(dir / "shot.ssaez").string(), "", "move", 2, out.string()});
+    const engine::Pixels pixels = engine::PngFile::read(out);
+    EXPECT_EQ(redAt(pixels, 30, 10), 255);
+    EXPECT_EQ(redAt(pixels, 10, 10), 0);
 }
 
 TEST_F(SpriteShotTest, ArgumentsAndFailures)
