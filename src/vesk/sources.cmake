@@ -8,3 +8,5 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.hpp.in ${PROJECT_BINARY_D
 target_include_directories(vesk_client PUBLIC ${PROJECT_BINARY_DIR}/generated)
 
 vesk_sources(vesk_client CharacterNames.cpp)
+vesk_sources(vesk_client Vesk.cpp VeskScreenNavigator.cpp)
+vesk_sources(vesk_client OuterFrame.cpp Startup.cpp)

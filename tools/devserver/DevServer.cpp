@@ -4,6 +4,7 @@
 #include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
 #include "devserver/game/SpecifiedItemsHandler.hpp"
+#include "devserver/game/ShellHandlers.hpp"
 
 #include <openssl/rand.h>
 
@@ -88,6 +89,34 @@ PackFault packFaultOf(const std::map<std::string, std::string>& query)
     return fault;
 }
 
+// A new player with the six characters at level 1 and a full stamina.
+PlayerRow samplePlayer(const std::string& uiid, std::int64_t nowMs)
+{
+    PlayerRow player;
+    player.uiid = uiid;
+    player.platform = 1;
+    player.name = "Guest";
+    player.nickname = "ゲスト";
+    player.givenName = "Guest";
+    player.golds = 1000;
+    player.jewels = 50;
+    player.stamina = 20;
+    player.maxStamina = 20;
+    player.staminaAtMs = nowMs;
+    const char* names[] = {"Kei", "Renji", "Yu", "Ayumu", "Hinata", "Rihito"};
+    for (std::int64_t id = 1; id <= 6; ++id) {
+        CharacterRow c;
+        c.characterId = id;
+        c.name = names[id - 1];
+        c.hp = 150;
+        c.atk = 30;
+        c.cost = 4;
+        c.color = (id - 1) % 5 + 1;
+        player.characters.push_back(c);
+    }
+    return player;
+}
+
 } // namespace
 
 DevServer::DevServer(DevServerOptions options)
@@ -115,6 +144,11 @@ DevServer::DevServer(DevServerOptions options)
     registerPlayerHandlers(*game_);
     registerModelHandlers(*game_, *model_, gameData_);
     registerSpecifiedItemsHandler(*game_, *model_, gameData_);
+    registerShellHandlers(*game_, *model_, gameData_);
+    if (options_.adoptUnknownDevices) {
+        game_->setAdopter(
+            [this](const std::string& uiid) { players_->create(samplePlayer(uiid, systemNowMs())); });
+    }
     server_ = std::make_unique<Server>(
         ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
     config_ = std::make_unique<ConfigService>(

@@ -64,15 +64,49 @@ private:
     std::vector<engine::ListenerHandle> handles_;
 };
 
-class ClientStack {
+// The scripted native side under the client: the status drain, the native utility extension with
+// its bridge, and the platform bridge over an in-memory store with the test device id.
+class NativeFakes {
 public:
-    explicit ClientStack(double stallTimeout = net::WsClient::STALL_TIMEOUT_SECONDS)
-        : platform(platform::PlatformUtil::System::Linux, makePlatform(), {}, drain, record()),
-          config(
-              {bridge, platform, hub, directory / "package", directory / "app", std::string("d"), record()}),
-          client({bridge, config, hub, serverEvent, loop, stallTimeout, [] { return 1.5e12; }, record()})
+    explicit NativeFakes(const char* directoryName)
+        : directory(directoryName),
+          platform(platform::PlatformUtil::System::Linux, makePlatform(), {}, drain, record())
     {
         (void)bridge.asyncLoaderInit(4);
+    }
+
+    FakeWsContext& ws() { return *extension.ws; }
+    FakeAsyncLoaderContext& loader() { return *extension.loader; }
+    external::LogSink record()
+    {
+        return [this](const std::string& line) { logged.push_back(line); };
+    }
+
+    TempDirectory directory;
+    std::vector<std::string> logged;
+    external::StatusDrain drain{record()};
+    FakeNativeUtilExtension extension{drain.queue()};
+    external::NativeUtil bridge{extension, drain, record()};
+    FakePlatformContext* store = nullptr;
+    platform::PlatformUtil platform;
+
+private:
+    std::unique_ptr<native::IPlatformContext> makePlatform()
+    {
+        auto context = std::make_unique<FakePlatformContext>();
+        context->uiid = TEST_UIID;
+        store = context.get();
+        return context;
+    }
+};
+
+class ClientStack : public NativeFakes {
+public:
+    explicit ClientStack(double stallTimeout = net::WsClient::STALL_TIMEOUT_SECONDS)
+        : NativeFakes("vesk-net"), config({bridge, platform, hub, directory / "package", directory / "app",
+                                           std::string("d"), record()}),
+          client({bridge, config, hub, serverEvent, loop, stallTimeout, [] { return 1.5e12; }, record()})
+    {
         channelLog.watch(client,
                          {net::WsClient::INITIALIZED, net::WsClient::NUM_WAITING_RESPONSES_CHANGED,
                           net::WsClient::ERROR, net::WsClient::DISCONNECTED, net::WsClient::RECONNECTED});
@@ -125,35 +159,12 @@ public:
         drain.drainPending();
     }
 
-    FakeWsContext& ws() { return *extension.ws; }
-    FakeAsyncLoaderContext& loader() { return *extension.loader; }
-    external::LogSink record()
-    {
-        return [this](const std::string& line) { logged.push_back(line); };
-    }
-
-    TempDirectory directory{"vesk-net"};
-    std::vector<std::string> logged;
-    external::StatusDrain drain{record()};
-    FakeNativeUtilExtension extension{drain.queue()};
-    external::NativeUtil bridge{extension, drain, record()};
-    FakePlatformContext* store = nullptr;
-    platform::PlatformUtil platform;
     FakeHub hub;
     net::ClientConfig config;
     net::ServerEvent serverEvent{hub};
     engine::FrameLoop loop;
     net::WsClient client;
     EventLog channelLog;
-
-private:
-    std::unique_ptr<native::IPlatformContext> makePlatform()
-    {
-        auto context = std::make_unique<FakePlatformContext>();
-        context->uiid = TEST_UIID;
-        store = context.get();
-        return context;
-    }
 };
 
 } // namespace vesk::testing

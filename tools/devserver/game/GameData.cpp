@@ -50,7 +50,28 @@ GameData GameData::parse(const std::string& text)
                                   textOf(j, "title"), intOf(j, "stamina"), intOf(j, "keyItemId"),
                                   intOf(j, "numKeys"), textOf(j, "keyItemName")});
     }
+    if (const auto it = doc.find("marqueeListMap"); it != doc.end() && it->is_object()) {
+        for (const auto& [position, texts] : it->items()) {
+            std::vector<std::string> lines;
+            for (const auto& line : texts.is_array() ? texts : json::array()) {
+                if (line.is_string()) {
+                    lines.push_back(line.get<std::string>());
+                }
+            }
+            data.marquee.emplace_back(position, std::move(lines));
+        }
+    }
     return data;
+}
+
+const ScenarioDef* GameData::scenario(const std::string& id) const
+{
+    for (const auto& def : scenarios) {
+        if (def.id == id) {
+            return &def;
+        }
+    }
+    return nullptr;
 }
 
 const ItemDef* GameData::item(std::int64_t itemId) const

@@ -1,11 +1,13 @@
 #pragma once
 // The devserver's fixed game data, read once from its seed file: items, the jewel price of a
-// stamina recovery, stills with their lists, and scenarios with their costs.
+// stamina recovery, stills with their lists, scenarios with their costs, and the marquee texts of
+// each screen position.
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk::devserver {
@@ -51,6 +53,10 @@ struct GameData {
     std::vector<ScenarioDef> scenarios;
     // "omitRecoveryItemList": item-count replies carry no list.
     bool omitRecoveryItemList = false;
+    // Position id (decimal text) to its texts, in the file's order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> marquee;
+
+    [[nodiscard]] const ScenarioDef* scenario(const std::string& id) const;
 };
 
 } // namespace vesk::devserver

@@ -53,7 +53,11 @@ GameService::GameService(PlayerStore& store, std::function<std::int64_t()> clock
 
 std::optional<std::string> GameService::admit(const Peer& peer)
 {
-    const auto player = store_.findByUiid(uidText(peer.uiid));
+    auto player = store_.findByUiid(uidText(peer.uiid));
+    if (!player && adopter_) {
+        adopter_(uidText(peer.uiid));
+        player = store_.findByUiid(uidText(peer.uiid));
+    }
     return player ? std::to_string(player->id) : std::string("0");
 }
 

@@ -95,6 +95,20 @@ void registerPlayerHandlers(GameService& game)
             resp->userStatus = userStatus(*ctx.player, ctx.nowMs);
             return {resp};
         });
+    game.on<CmdGetCharacterDetail>(
+        [](CommandContext& ctx, const CmdGetCharacterDetail& req) -> std::vector<std::shared_ptr<Message>> {
+            for (const auto& c : ctx.player->characters) {
+                if (c.characterId == static_cast<std::int64_t>(req.characterId)) {
+                    auto resp = std::make_shared<CmdGetCharacterDetailResp>();
+                    resp->info = characterDisp(*ctx.player, c);
+                    return {resp};
+                }
+            }
+            auto error = std::make_shared<CmdErrorOnServer>();
+            error->requestedCommandNo = CmdGetCharacterDetail::CMD;
+            error->reason = "not a character of the player";
+            return {error};
+        });
     game.on<CmdGetCharacterList>(
         [](CommandContext& ctx, const CmdGetCharacterList&) -> std::vector<std::shared_ptr<Message>> {
             auto resp = std::make_shared<CmdGetCharacterListResp>();
