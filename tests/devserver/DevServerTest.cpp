@@ -84,7 +84,7 @@ TEST(DevServerTest, RefusesMismatchedClassesAndDevicesWithoutPlayer)
     const auto mismatch = as<CmdErrorOnServer>(player.call(CmdGetUserStatus{}, 50000));
     ASSERT_TRUE(mismatch);
     EXPECT_EQ(mismatch->requestedCommandNo, 50000u);
-    EXPECT_TRUE(as<CmdErrorOnServer>(player.call(CmdEndTutorial{})));
+    EXPECT_TRUE(as<CmdErrorOnServer>(player.call(CmdGetDeviceToken{}))) << "no handler";
 }
 
 TEST(DevServerTest, StaminaRecoversOnTheServerClockUpToTheMaximum)
