@@ -2,6 +2,7 @@
 
 #include "vesk/Vesk.hpp"
 #include "vesk/VeskEventType.hpp"
+#include "vesk/common/display/ProjectLoadError.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/net/CommandResponseBundle.hpp"
 #include "vesk/net/ServerEvent.hpp"
@@ -171,7 +172,7 @@ void OuterFrame::showUiFrame()
         uiFrame_->view()->setVisible(true);
         return;
     }
-    uiFrame_ = parts_.uiFrame(screenArgs_->assets);
+    uiFrame_ = parts_.uiFrame(screenArgs_->assets, *this);
     footer_ = uiFrame_->view()->addEventListener("triggered", [this](engine::Event& event) {
         if (const auto* destination = event.dataAs<std::string>()) {
             onFooter(*destination);
@@ -369,11 +370,7 @@ void OuterFrame::returnToTitle()
             return;
         }
         if (!failures.empty()) {
-            std::string joined;
-            for (const auto& name : failures) {
-                joined += (joined.empty() ? "" : ", ") + name;
-            }
-            throw engine::Error(".sspjロード失敗: " + joined);
+            throw common::projectLoadError(failures);
         }
         OuterFrame& outer = **frame;
         outer.removeNetworkView();

@@ -64,7 +64,8 @@ public:
         // The boot screen; it dispatches "end" once the player is in.
         std::function<std::shared_ptr<engine::DisplayObject>(const Assets& assets, bool skipUnpacking)>
             bootScreen;
-        std::function<std::unique_ptr<UiFrame>(const Assets& assets)> uiFrame;
+        // Its background-animation events come from the root, given as `root`.
+        std::function<std::unique_ptr<UiFrame>(const Assets& assets, engine::EventDispatcher& root)> uiFrame;
         std::function<std::unique_ptr<Overlay>(const Assets& assets)> networkView;
         TitleReload reloadTitle;
         // The container the overlay goes on top of (the stage).

@@ -210,7 +210,7 @@ void Vesk::initialize()
     });
 }
 
-void Vesk::resetForTests()
+void Vesk::reset()
 {
     wiring.reset();
     records = Records{};

@@ -2,7 +2,7 @@
 // The hub of the running game: the one command channel and configuration, the server events, the
 // model services, the player's records of this run, the tutorial flags and the records kept in the
 // platform key-value store between runs. It is never instantiated; start-up wires it with install()
-// and initialize(), tests clear it with resetForTests().
+// and initialize(); reset() clears it.
 
 #include "vesk/external/LogSink.hpp"
 #include "vesk/model/data/FormationChar.hpp"
@@ -55,7 +55,7 @@ public:
     static constexpr const char* CONFIG_CACHE_NAME = "configCache";
     static constexpr const char* TUTORIAL_FLAGS_NAME = "tutorialFlags";
 
-    // What the hub is built over; all references must outlive the hub (until resetForTests).
+    // What the hub is built over; all references must outlive the hub (until reset).
     struct Services {
         external::NativeUtil* bridge = nullptr;
         platform::PlatformUtil* platform = nullptr;
@@ -81,8 +81,9 @@ public:
     // default handlers of the replies 50101 and 50001. Once; throws IllegalOperationError before
     // install.
     static void initialize();
-    // Forgets everything, the installed services included, as at process start.
-    static void resetForTests();
+    // Forgets everything, the installed services included, as at process start: between tests,
+    // and at the end of the process before the native bridges go.
+    static void reset();
 
     // The channel, the configuration and the services; IllegalOperationError before initialize
     // (clientConfig: before install).

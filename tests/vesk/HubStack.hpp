@@ -27,7 +27,7 @@ class HubStack : public NativeFakes {
 public:
     HubStack() : NativeFakes("vesk-hub")
     {
-        Vesk::resetForTests();
+        Vesk::reset();
         Vesk::install({.bridge = &bridge,
                        .platform = &platform,
                        .loop = &loop,
@@ -40,7 +40,7 @@ public:
     }
     HubStack(const HubStack&) = delete;
     HubStack& operator=(const HubStack&) = delete;
-    ~HubStack() { Vesk::resetForTests(); }
+    ~HubStack() { Vesk::reset(); }
 
     // Configuration, init and a handshake of a known player: the channel is connected.
     void connect()

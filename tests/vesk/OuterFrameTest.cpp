@@ -93,7 +93,7 @@ protected:
             boot = std::make_shared<engine::Component>();
             return boot;
         };
-        parts.uiFrame = [this](const OuterFrame::Assets&) {
+        parts.uiFrame = [this](const OuterFrame::Assets&, engine::EventDispatcher&) {
             auto made = std::make_unique<FakeUiFrame>(log);
             ui = made.get();
             return made;

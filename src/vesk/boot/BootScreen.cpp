@@ -1,6 +1,7 @@
 #include "vesk/boot/BootScreen.hpp"
 
 #include "vesk/Vesk.hpp"
+#include "vesk/common/display/ProjectLoadError.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/net/ClientConfig.hpp"
 #include "vesk/net/WsClient.hpp"
@@ -135,7 +136,7 @@ void BootScreen::onInitialized()
     if (result && *result == net::WsClient::HANDSHAKE_ERROR) {
         fail(HANDSHAKE_ERROR_MESSAGE);
     } else if (Vesk::loginData() && !Vesk::loginData()->isEmpty()) {
-        finish();
+        preload();
     } else {
         fail(NO_SERVER_MESSAGE);
     }
@@ -147,6 +148,25 @@ void BootScreen::fail(const std::string& message)
         if (services().exit) {
             services().exit();
         }
+    });
+}
+
+void BootScreen::preload()
+{
+    if (!services().preload) {
+        finish();
+        return;
+    }
+    const std::weak_ptr<BootScreen*> self = self_;
+    services().preload(assets_, [self](const std::vector<std::string>& failures) {
+        const auto screen = self.lock();
+        if (!screen || (*screen)->disposed()) {
+            return;
+        }
+        if (!failures.empty()) {
+            throw common::projectLoadError(failures);
+        }
+        (*screen)->finish();
     });
 }
 

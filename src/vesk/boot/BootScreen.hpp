@@ -1,6 +1,7 @@
 #pragma once
 // The boot sequence as one display object. This form loads the client configuration, connects to
-// the game server and starts the game; it dispatches "end" once the player is in. With
+// the game server, starts the game and preloads the frame's assets; it dispatches "end" once the
+// player is in. With
 // `skipUnpacking` (the return to the title) it only connects again. A failure shows the "Error"
 // alert whose single button ends the application.
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vesk::sspjplayer {
 class SspjLoaderManager;
@@ -38,6 +40,11 @@ public:
                            std::function<void()> closed)>
             alert;
         std::function<void()> exit;
+        // Loads what the frame and the first screens need into the root layer, then calls back
+        // with the projects that failed (none: all loaded).
+        std::function<void(const std::shared_ptr<common::IAssets>& assets,
+                           std::function<void(std::vector<std::string>)> done)>
+            preload;
     };
     static void installServices(Services services);
 
@@ -60,6 +67,7 @@ private:
     void connect();
     void onInitialized();
     void fail(const std::string& message);
+    void preload();
     void finish();
 
     std::shared_ptr<common::IAssets> assets_;
@@ -68,6 +76,7 @@ private:
     bool ended_ = false;
     engine::ListenerHandle added_;
     engine::ListenerGroup waiting_;
+    std::shared_ptr<BootScreen*> self_ = std::make_shared<BootScreen*>(this);
 };
 
 } // namespace vesk::boot

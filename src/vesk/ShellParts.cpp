@@ -1,0 +1,221 @@
+#include "vesk/ShellParts.hpp"
+
+#include "vesk/Vesk.hpp"
+#include "vesk/boot/BootScreen.hpp"
+#include "vesk/common/display/AllSspjDirPathResolver.hpp"
+#include "vesk/common/display/CommonUIFrame.hpp"
+#include "vesk/common/display/Marquee.hpp"
+#include "vesk/common/display/NetworkView.hpp"
+#include "vesk/common/display/Projects.hpp"
+#include "vesk/common/utils/SoundManager.hpp"
+#include "vesk/net/ServerEvent.hpp"
+#include "vesk/net/WsClient.hpp"
+#include "vesk/placeholder/KitFooter.hpp"
+#include "vesk/sspjplayer/xml/LoaderContext.hpp"
+#include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
+#include "vesk/sspjplayer/xml/RendererTextureBackend.hpp"
+#include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
+#include "vesk/utils/AssetUtil.hpp"
+
+#include "engine/display/DisplayObjectContainer.hpp"
+#include "engine/display/Juggler.hpp"
+#include "engine/display/Stage.hpp"
+
+#include <chrono>
+#include <filesystem>
+
+namespace vesk {
+namespace {
+
+double systemMilliseconds()
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+// The common frame of the COMMON_UI project as the root frame drives it.
+class CommonFrameParts final : public OuterFrame::UiFrame {
+public:
+    explicit CommonFrameParts(std::shared_ptr<common::CommonUIFrame> frame) : frame_(std::move(frame)) {}
+    std::shared_ptr<engine::DisplayObject> view() const override { return frame_; }
+    void initialize() override { frame_->initialize(); }
+    void refresh() override { frame_->refresh(); }
+    void setButtonsEnabled(bool enabled) override { frame_->setButtonsEnabled(enabled); }
+    bool buttonsEnabled() const override { return frame_->buttonsEnabled(); }
+    void setUpperPaneVisible(bool visible) override { frame_->setUpperPaneVisible(visible); }
+    void setUnderPaneVisible(bool visible) override { frame_->setUnderPaneVisible(visible); }
+    void setMarqueeTexts(std::shared_ptr<std::vector<std::string>> texts) override
+    {
+        if (frame_->marquee()) {
+            frame_->marquee()->setTexts(std::move(texts));
+        }
+    }
+    void startMarquee() override
+    {
+        if (frame_->marquee()) {
+            frame_->marquee()->startAnimation();
+        }
+    }
+    std::shared_ptr<common::CommonUIFrame> frame() const override { return frame_; }
+
+private:
+    std::shared_ptr<common::CommonUIFrame> frame_;
+};
+
+// The footer of kit buttons, for a resource tree without the COMMON_UI project.
+class KitFooterParts final : public OuterFrame::UiFrame {
+public:
+    std::shared_ptr<engine::DisplayObject> view() const override { return footer_; }
+    void initialize() override {}
+    void refresh() override {}
+    void setButtonsEnabled(bool enabled) override { footer_->setButtonsEnabled(enabled); }
+    bool buttonsEnabled() const override { return footer_->buttonsEnabled(); }
+    void setUpperPaneVisible(bool) override {}
+    void setUnderPaneVisible(bool visible) override { footer_->setVisible(visible); }
+    void setMarqueeTexts(std::shared_ptr<std::vector<std::string>> texts) override
+    {
+        footer_->setTicker(texts && !texts->empty() ? texts->front() : std::string());
+    }
+    void startMarquee() override {}
+    std::shared_ptr<common::CommonUIFrame> frame() const override { return nullptr; }
+
+private:
+    std::shared_ptr<placeholder::KitFooter> footer_ = std::make_shared<placeholder::KitFooter>();
+};
+
+class NetworkViewParts final : public OuterFrame::Overlay {
+public:
+    explicit NetworkViewParts(std::shared_ptr<common::NetworkView> view) : view_(std::move(view)) {}
+    std::shared_ptr<engine::DisplayObject> view() const override { return view_; }
+    void clear() override { view_->clear(); }
+
+private:
+    std::shared_ptr<common::NetworkView> view_;
+};
+
+// The loader's services for one batch; they live until its callback ran.
+struct BatchServices {
+    explicit BatchServices(const ShellContext& context)
+        : textures(*context.renderer), reader(*context.juggler, nullptr)
+    {
+    }
+    sspjplayer::RendererTextureBackend textures;
+    sspjplayer::PlainUrlReader reader;
+    std::shared_ptr<sspjplayer::SspjLoaderManager> manager;
+};
+
+} // namespace
+
+void loadIntoLayer(const OuterFrame::Assets& assets, const ShellContext& context, const LayerBatch& batch,
+                   std::function<void(std::vector<std::string>)> done)
+{
+    auto services = std::make_shared<BatchServices>(context);
+    auto loaderContext = std::make_shared<sspjplayer::LoaderContext>();
+    loaderContext->juggler = context.juggler;
+    loaderContext->textures = &services->textures;
+    loaderContext->urls = &services->reader;
+    services->manager = std::make_shared<sspjplayer::SspjLoaderManager>(loaderContext);
+    services->manager->pathResolver = std::make_shared<common::AllSspjDirPathResolver>();
+    if (batch.enqueueSspjs) {
+        batch.enqueueSspjs(*services->manager);
+    }
+    services->manager->removeDuplicates(assets->getAllProjects());
+    if (batch.enqueueAssets) {
+        batch.enqueueAssets(*assets);
+    }
+    engine::Juggler* juggler = context.juggler;
+    // The manager holds its callbacks, which hold the services: it goes after the callback returned.
+    const auto release = [juggler](const std::shared_ptr<BatchServices>& held) {
+        juggler->delayCall([held] { held->manager.reset(); }, 0);
+    };
+    assets->loadQueue([assets, services, release, done = std::move(done)](double progress) {
+        if (progress < 1) {
+            return;
+        }
+        services->manager->start(
+            [assets, services, release, done](sspjplayer::SspjLoaderManager& manager) {
+                assets->addAllProject(manager.result());
+                release(services);
+                done({});
+            },
+            [services, release, done](sspjplayer::SspjLoaderManager&,
+                                      const std::vector<std::string>& failures) {
+                release(services);
+                done(failures);
+            });
+    });
+}
+
+LayerBatch titleBatch()
+{
+    return {[](utils::IAssetManager& store) {
+                boot::BootScreen::enqueuePkgAssets(store);
+                boot::BootScreen::enqueueAssets(store);
+            },
+            [](sspjplayer::SspjLoaderManager& loader) { boot::BootScreen::enqueueSspjs(loader); }};
+}
+
+LayerBatch frameBatch()
+{
+    // Resources without the frame's project (a tree not downloaded yet) get the kit footer.
+    const std::string project = utils::AssetUtil::resolveNativeResFile(common::Projects::COMMON_UI().url);
+    if (!std::filesystem::exists(project) && !std::filesystem::exists(project + "z")) {
+        return {};
+    }
+    return {[](utils::IAssetManager& store) { common::CommonUIFrame::enqueueAssets(store); },
+            [](sspjplayer::SspjLoaderManager& loader) { common::CommonUIFrame::enqueueSspjs(loader); }};
+}
+
+OuterFrame::Parts makeShellParts(const ShellContext& context)
+{
+    OuterFrame::Parts parts;
+    parts.bootScreen = [](const OuterFrame::Assets& assets, bool skipUnpacking) {
+        return std::make_shared<boot::BootScreen>(assets, skipUnpacking);
+    };
+    parts.uiFrame = [context](const OuterFrame::Assets& assets,
+                              engine::EventDispatcher& root) -> std::unique_ptr<OuterFrame::UiFrame> {
+        if (!assets || !assets->getProject(common::Projects::COMMON_UI().id)) {
+            return std::make_unique<KitFooterParts>();
+        }
+        common::CommonUIFrame::Context frame;
+        frame.juggler = context.juggler;
+        frame.renderer = context.renderer;
+        frame.currentStatus = [] { return Vesk::currentStatus; };
+        frame.currentUser = [] { return Vesk::currentUser; };
+        frame.serverEvent = &Vesk::serverEvent();
+        frame.reloadUserStatus = [] { Vesk::wsClient().reloadUserStatus(); };
+        frame.wallClockMilliseconds = systemMilliseconds;
+        frame.rootFrame = &root;
+        return std::make_unique<CommonFrameParts>(
+            std::make_shared<common::CommonUIFrame>(assets, std::move(frame)));
+    };
+    parts.networkView = [context](const OuterFrame::Assets& assets) {
+        common::NetworkView::Context overlay;
+        overlay.channel = &Vesk::wsClient();
+        overlay.juggler = context.juggler;
+        overlay.returnToTitle = [](engine::DisplayObject& view) {
+            const auto frame = common::OuterFrameBase::findInstance(&view);
+            if (!frame) {
+                return false;
+            }
+            frame->returnToTitle();
+            return true;
+        };
+        overlay.quit = context.quit;
+        return std::make_unique<NetworkViewParts>(
+            std::make_shared<common::NetworkView>(assets, std::move(overlay)));
+    };
+    parts.reloadTitle = [context](const OuterFrame::Assets& assets,
+                                  std::function<void(std::vector<std::string>)> done) {
+        loadIntoLayer(assets, context, titleBatch(), std::move(done));
+    };
+    parts.overlayParent = [stage = context.stage]() -> engine::DisplayObjectContainer* {
+        return stage.lock().get();
+    };
+    parts.pauseSound = [] { common::SoundManager::instance().pause(); };
+    parts.resumeSound = [] { common::SoundManager::instance().resume(); };
+    parts.stopVoice = [] { common::SoundManager::instance().stopVoice(false); };
+    return parts;
+}
+
+} // namespace vesk

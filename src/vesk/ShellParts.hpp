@@ -1,0 +1,49 @@
+#pragma once
+// The root frame's parts in the running client: the boot screen, the common frame (or a footer of
+// kit buttons while the resources lack its project), the network overlay, the title reload of a
+// return to the title, the stage as the overlay's parent and the sound manager.
+
+#include "vesk/OuterFrame.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vesk::engine {
+class Juggler;
+class Renderer;
+class Stage;
+} // namespace vesk::engine
+namespace vesk::sspjplayer {
+class SspjLoaderManager;
+} // namespace vesk::sspjplayer
+
+namespace vesk {
+
+struct ShellContext {
+    engine::Juggler* juggler = nullptr;
+    engine::Renderer* renderer = nullptr;
+    std::weak_ptr<engine::Stage> stage;
+    // The application's clean quit.
+    std::function<void()> quit;
+};
+
+// What one batch queues into a layer: assets and sprite-animation projects.
+struct LayerBatch {
+    std::function<void(utils::IAssetManager&)> enqueueAssets;
+    std::function<void(sspjplayer::SspjLoaderManager&)> enqueueSspjs;
+};
+
+[[nodiscard]] OuterFrame::Parts makeShellParts(const ShellContext& context);
+
+// Queues the batch's projects (those the layer chain lacks) and assets, loads them into the layer
+// and calls back with the names of the projects that failed (none: all are in the layer).
+void loadIntoLayer(const OuterFrame::Assets& assets, const ShellContext& context, const LayerBatch& batch,
+                   std::function<void(std::vector<std::string>)> done);
+// The title's packaged assets and projects.
+[[nodiscard]] LayerBatch titleBatch();
+// The common frame's fonts and project; nothing when the resource tree lacks the project.
+[[nodiscard]] LayerBatch frameBatch();
+
+} // namespace vesk

@@ -1,0 +1,274 @@
+// The shell against the devserver on a free loopback port, headless: the boot stand-in loads the
+// configuration and starts the game, the root frame picks the first screen from the stored
+// tutorial flags, and a network error leads back to the title.
+
+#include "engine/display/GlTestContext.hpp"
+#include "support/TempDirectory.hpp"
+#include "vesk/common/display/CommonUiFixture.hpp"
+#include "vesk/platform/FakePlatformContexts.hpp"
+
+#include "vesk/ShellParts.hpp"
+#include "vesk/Vesk.hpp"
+#include "vesk/boot/BootScreen.hpp"
+#include "vesk/common/display/CommonUIFrame.hpp"
+#include "vesk/common/display/LayeredAssets.hpp"
+#include "vesk/common/display/NetworkView.hpp"
+#include "vesk/common/display/Projects.hpp"
+#include "vesk/data/Messages.hpp"
+#include "vesk/external/NativeUtil.hpp"
+#include "vesk/net/WsClient.hpp"
+#include "vesk/placeholder/PlaceholderScreen.hpp"
+#include "vesk/platform/PlatformUtil.hpp"
+#include "vesk/utils/AssetUtil.hpp"
+
+#include "devserver/DevServer.hpp"
+#include "devserver/support/DevClient.hpp"
+#include "engine/app/FrameLoop.hpp"
+#include "engine/display/Juggler.hpp"
+#include "engine/display/PngFile.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/ui/PopUpManager.hpp"
+#include "native/nativeutil/NativeUtilExtension.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace vesk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* SEEDED_UIID = "5E5E0001-0000-4000-8000-000000000001";
+
+std::string readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string seedJson()
+{
+    return R"({"players":[{"uiid":")" + std::string(SEEDED_UIID) +
+           R"(","platform":1,"name":"Mirei","givenName":"Mirei","rank":4,"jewels":120,"golds":5400,
+           "stamina":18,"maxStamina":24,"characters":[{"characterId":1,"name":"Kei","level":5}]}]})";
+}
+
+class ShellE2ETest : public ::testing::Test {
+protected:
+    ShellE2ETest()
+        : server(serverOptions()),
+          extension(drain.queue(), {.connectTimeoutSeconds = 5, .lowSpeedTimeSeconds = 2}),
+          platform(platform::PlatformUtil::System::Linux, makePlatform(), {}, drain, quiet())
+    {
+        server.start();
+        std::filesystem::create_directories(directory.path() / "pkg");
+        std::ofstream(directory.path() / "pkg" / "ConfigUrl")
+            << "http://127.0.0.1:" << server.port() << devserver::ConfigService::PREFIX
+            << "client-{0}-{1}.cfg\n";
+        utils::AssetUtil::setDirectories(
+            {directory.path() / "storage", directory.path(), std::nullopt, "1.0.0"});
+        utils::AssetUtil::initNativePkgDir();
+        utils::AssetUtil::initNativeResDir();
+        EXPECT_EQ(bridge.asyncLoaderInit(4), 0);
+        Vesk::reset();
+        Vesk::install({.bridge = &bridge,
+                       .platform = &platform,
+                       .loop = &loop,
+                       .packageDirectory = directory.path() / "pkg",
+                       .applicationDirectory = directory.path(),
+                       .osLetter = std::string("d"),
+                       .log = quiet()});
+        Vesk::initialize();
+        engine::PopUpManager::install(popUps);
+        boot::BootScreen::installServices(
+            {.alert = [this](const std::string& title, const std::string& message, const std::string&,
+                             std::function<void()>) { alerts.push_back(title + ": " + message); },
+             .exit = {}});
+        common::testing::registerHeaderFonts(gl.renderer.get());
+        assets->addAllProject(
+            {{common::Projects::COMMON_UI().id, common::testing::buildCommonUiProject(*gl.renderer)}});
+        draining = drain.attach(loop);
+        frameListener = loop.addFrameListener([this](double seconds) {
+            juggler.advanceTime(seconds);
+            stage->advanceTime(seconds);
+        });
+        loop.setUncaughtErrorHandler([this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors.emplace_back(e.what());
+            }
+        });
+        ShellContext context{&juggler, gl.renderer.get(), stage, [] {}};
+        auto parts = makeShellParts(context);
+        frame = std::make_shared<OuterFrame>(std::move(parts));
+        stage->addChild(frame);
+    }
+    ~ShellE2ETest() override
+    {
+        stage->dispose();
+        engine::PopUpManager::install(nullptr);
+        boot::BootScreen::installServices({});
+        Vesk::reset();
+    }
+
+    devserver::DevServerOptions serverOptions()
+    {
+        std::filesystem::create_directories(directory.path());
+        devserver::DevServerOptions options;
+        options.dbPath = (directory.path() / "devserver.db").string();
+        options.seedJson = seedJson();
+        options.gameDataJson =
+            readFile(std::filesystem::path(VESK_SOURCE_DIR) / "content/devserver/game_data.json");
+        options.admin = true;
+        return options;
+    }
+    std::unique_ptr<native::IPlatformContext> makePlatform()
+    {
+        auto context = std::make_unique<testing::FakePlatformContext>();
+        context->uiid = SEEDED_UIID;
+        store = context.get();
+        return context;
+    }
+    static external::LogSink quiet()
+    {
+        return [](const std::string&) {};
+    }
+
+    // Steps frames (the first hook drains the native reports) until the condition holds; the sockets run in
+    // real time, so the wait is bounded by a deadline.
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            loop.step();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    bool waitForScreen(const std::string& id)
+    {
+        return waitUntil([&] {
+            auto& nav = frame->screenNavigator();
+            return nav.activeScreenId() == id && !nav.isTransitionActive();
+        });
+    }
+    [[nodiscard]] placeholder::PlaceholderScreen& screen() const
+    {
+        return dynamic_cast<placeholder::PlaceholderScreen&>(*frame->screenNavigator().activeScreen());
+    }
+    [[nodiscard]] std::shared_ptr<common::CommonUIFrame> ui() const { return frame->ui(); }
+    [[nodiscard]] int requests(int cmd) { return server.game().requestCount(cmd); }
+
+    testing::TempDirectory directory{"vesk-shell-e2e"};
+    devserver::DevServer server;
+    external::StatusDrain drain{quiet()};
+    native::NativeUtilExtension extension;
+    external::NativeUtil bridge{extension, drain, quiet()};
+    testing::FakePlatformContext* store = nullptr;
+    platform::PlatformUtil platform;
+    engine::FrameLoop loop;
+    engine::testing::GlTestContext gl{640, 1136};
+    engine::Juggler juggler;
+    std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>();
+    std::shared_ptr<engine::PopUpManager> popUps = std::make_shared<engine::PopUpManager>(stage, 640, 1136);
+    std::shared_ptr<common::IAssets> assets = std::make_shared<common::LayeredAssets>(
+        nullptr, common::AssetServices::standard(juggler, *gl.renderer));
+    std::shared_ptr<OuterFrame> frame;
+    engine::Subscription draining;
+    engine::Subscription frameListener;
+    std::vector<std::string> alerts;
+    std::vector<std::string> errors;
+};
+
+TEST_F(ShellE2ETest, ASeededPlayerWithoutFlagsRunsThePrologueWithTheServersStamina)
+{
+    frame->start(assets);
+    ASSERT_TRUE(waitForScreen("adv")) << (alerts.empty() ? "" : alerts.front());
+    EXPECT_EQ(requests(data::CmdStartStory::CMD), 1);
+    EXPECT_EQ(screen().received(), "ADVScreenParam story_main/story_main_00/story_main_00 return "
+                                   "urn:adv:main scenes 0 keys 0 exit disabled");
+    EXPECT_FALSE(screen().button("home")->isEnabled());
+    ASSERT_TRUE(ui());
+    EXPECT_FALSE(ui()->upperPaneVisible());
+    EXPECT_FALSE(ui()->underPaneVisible());
+    EXPECT_FALSE(ui()->buttonsEnabled());
+    EXPECT_TRUE(Vesk::isInitialDataLoaded);
+    const auto shot = std::filesystem::current_path() / "shell_prologue.png";
+    engine::PngFile::write(shot.string(), gl.renderer->snapshotStage(*stage));
+
+    // The prologue's end goes to the story list, whose footer stays off until the first chapter.
+    screen().leave("close");
+    ASSERT_TRUE(waitForScreen("story"));
+    EXPECT_TRUE(Vesk::isTutorialCompleted("0thStoryTutorial"));
+    EXPECT_EQ(frame->currentMarqueePositionId(), 18u);
+}
+
+TEST_F(ShellE2ETest, StoredFlagsChooseTheStoryListOrHome)
+{
+    store->store["tutorialFlags"] = R"({"0thStoryTutorial":true})";
+    frame->start(assets);
+    ASSERT_TRUE(waitForScreen("story"));
+    EXPECT_EQ(screen().received(), "ScreenJumpParam urn:adv:main");
+    EXPECT_EQ(frame->currentMarqueePositionId(), 18u);
+    EXPECT_FALSE(ui()->buttonsEnabled());
+}
+
+TEST_F(ShellE2ETest, BothFlagsOpenHomeWithTheFooterOn)
+{
+    store->store["tutorialFlags"] = R"({"0thStoryTutorial":true,"1stStoryTutorial":true})";
+    frame->start(assets);
+    ASSERT_TRUE(waitForScreen("home"));
+    EXPECT_TRUE(ui()->buttonsEnabled());
+    ASSERT_TRUE(waitUntil([] { return Vesk::isInitialDataLoaded; })) << "home fetches its own data";
+    EXPECT_EQ(frame->currentMarqueePositionId(), 1u);
+}
+
+TEST_F(ShellE2ETest, AStatusMismatchOnTheStoryStartLeadsBackToTheTitle)
+{
+    ASSERT_EQ(devserver::test::httpGet(server.port(), "/_admin/fault?cmd=90310&reply=990401").status, 200);
+    frame->start(assets);
+    ASSERT_TRUE(waitUntil([this] {
+        const auto* overlay = frame->networkView()
+                                  ? dynamic_cast<common::NetworkView*>(frame->networkView()->view().get())
+                                  : nullptr;
+        return overlay != nullptr && overlay->isErrorMode();
+    }));
+    const auto firstUi = ui();
+    const auto configName = server.config().fileName('d', true);
+    const int configRequests = server.config().requestCount(configName);
+    // Input comes in a frame hook, as from the window: what it raises reaches the error handler.
+    bool tapped = false;
+    const auto tap = loop.addFrameHook([&] {
+        if (!tapped) {
+            tapped = true;
+            stage->touchAt(1, engine::TouchPhase::Began, {320, 568});
+            stage->touchAt(1, engine::TouchPhase::Ended, {320, 568});
+        }
+    });
+    ASSERT_TRUE(waitUntil([this] {
+        const auto* boot = dynamic_cast<boot::BootScreen*>(frame->bootScreen().get());
+        return boot != nullptr && boot->skipUnpacking();
+    }));
+    EXPECT_EQ(frame->networkView(), nullptr);
+    EXPECT_FALSE(ui()->visible());
+    EXPECT_FALSE(errors.empty()) << "the test package lacks the title's files: reported, not frozen";
+    EXPECT_TRUE(Vesk::isInitialDataLoaded);
+
+    ASSERT_TRUE(waitForScreen("adv")) << "the next end shows the first screen again";
+    EXPECT_EQ(server.config().requestCount(configName), configRequests) << "no new configuration request";
+    EXPECT_EQ(ui(), firstUi);
+    EXPECT_TRUE(ui()->visible());
+}
+
+} // namespace
+} // namespace vesk
