@@ -53,6 +53,7 @@ OuterFrame::OuterFrame(Parts parts)
     }));
     listeners_.add(screenNav_->addEventListener(engine::ScreenNavigator::CHANGE,
                                                 [this](engine::Event&) { onScreenChanged(); }));
+    setLayout({.type = engine::GroupLayout::Type::None});
     addChild(screenNav_);
     registerScreens();
 }

@@ -231,6 +231,16 @@ TEST_F(ShellE2ETest, BothFlagsOpenHomeWithTheFooterOn)
     EXPECT_TRUE(ui()->buttonsEnabled());
     ASSERT_TRUE(waitUntil([] { return Vesk::isInitialDataLoaded; })) << "home fetches its own data";
     EXPECT_EQ(frame->currentMarqueePositionId(), 1u);
+
+    // The footer walks the six destinations, the first one made anew.
+    for (const char* destination : {"home", "story", "quest", "gacha", "shop", "closet"}) {
+        const auto before = frame->screenNavigator().activeScreen();
+        ui()->dispatchEventWith(common::CommonUIFrame::TRIGGERED, false, std::string(destination));
+        ASSERT_TRUE(waitForScreen(destination));
+        EXPECT_NE(frame->screenNavigator().activeScreen(), before) << destination;
+    }
+    EXPECT_EQ(frame->currentMarqueePositionId(), 40u);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(ShellE2ETest, AStatusMismatchOnTheStoryStartLeadsBackToTheTitle)

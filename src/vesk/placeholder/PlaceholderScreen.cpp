@@ -83,7 +83,7 @@ void PlaceholderScreen::initialize()
     auto column =
         std::make_shared<engine::LayoutGroup>(engine::GroupLayout{.type = engine::GroupLayout::Type::Vertical,
                                                                   .gap = 24,
-                                                                  .paddingTop = 200,
+                                                                  .paddingTop = 160,
                                                                   .horizontalAlign = engine::HAlign::Center});
     column->setWidth(640);
     auto title = std::make_shared<engine::Label>(spec_.id);
@@ -94,14 +94,23 @@ void PlaceholderScreen::initialize()
     detail_->setWordWrap(true);
     detail_->setWidth(600);
     column->addChild(detail_);
+    const bool twoColumns = spec_.leaves.size() > MAX_SINGLE_COLUMN;
+    auto buttons = std::make_shared<engine::LayoutGroup>(engine::GroupLayout{
+        .type = twoColumns ? engine::GroupLayout::Type::Tiled : engine::GroupLayout::Type::Vertical,
+        .gap = 16,
+        .horizontalAlign = engine::HAlign::Center,
+        .requestedColumnCount = twoColumns ? 2 : 0,
+        .verticalGap = 16});
+    buttons->setWidth(600);
+    column->addChild(buttons);
     for (const auto& leave : spec_.leaves) {
         auto button = std::make_shared<engine::Button>(leave.event);
-        button->setSize(360, 72);
+        button->setSize(twoColumns ? 280 : 360, twoColumns ? 60 : 72);
         const std::string event = leave.event;
         listeners_.add(button->addEventListener(engine::Button::TRIGGERED,
                                                 [this, event](engine::Event&) { (void)this->leave(event); }));
         buttons_[leave.event] = button;
-        column->addChild(button);
+        buttons->addChild(button);
     }
     addChild(column);
     for (const auto position : spec_.marquees) {

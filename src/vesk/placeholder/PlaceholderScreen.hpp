@@ -43,6 +43,9 @@ public:
         std::vector<std::uint32_t> marquees;
     };
 
+    // More leaving events than this are laid out in two columns.
+    static constexpr std::size_t MAX_SINGLE_COLUMN = 6;
+
     explicit PlaceholderScreen(Spec spec);
 
     [[nodiscard]] const std::shared_ptr<common::ScreenArgs>& screenArgs() const override { return args_; }
