@@ -1,2 +1,2 @@
-vesk_test_sources(vesk_tests PopUpDialogTest.cpp PopUpLayoutsTest.cpp)
+vesk_test_sources(vesk_tests PopUpDialogTest.cpp PopUpLayoutsTest.cpp PopUpGoldenTest.cpp)
 vesk_test_sources(vesk_tests HealingItemDialogTest.cpp)
