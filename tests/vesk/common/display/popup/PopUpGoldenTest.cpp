@@ -4,8 +4,13 @@
 
 #include "vesk/common/display/AnimeControlPlayer.hpp"
 #include "vesk/common/display/VeskTheme.hpp"
+#include "vesk/common/display/popup/CommandRetryDialog.hpp"
+#include "vesk/common/display/popup/Confirmation.hpp"
 #include "vesk/common/display/popup/OkDialog.hpp"
+#include "vesk/common/display/popup/PurchaseDialog.hpp"
+#include "vesk/common/display/popup/YesNoDialog.hpp"
 
+#include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
 #include "vesk/sspjplayer/xml/LoaderContext.hpp"
 #include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
 #include "vesk/sspjplayer/xml/RendererTextureBackend.hpp"
@@ -16,6 +21,8 @@
 
 #include "engine/display/GlTestContext.hpp"
 #include "engine/display/Quad.hpp"
+
+#include <functional>
 
 namespace vesk::common {
 namespace {
@@ -108,6 +115,58 @@ TEST_F(PopUpGoldenTest, OkDialogShowsItsMessageAfterTheOpeningOverTheShade)
     EXPECT_EQ(results, std::vector<int>{PopUpDialogBase::RESULT_OK});
     EXPECT_TRUE(dialog->disposed());
     EXPECT_EQ(stage->numChildren(), 1U);
+}
+
+TEST_F(PopUpGoldenTest, TapsOnTheSampleAnimesGiveResultSoundAndClosedOnce)
+{
+    const auto project = popUpProject(juggler, *gl.renderer);
+    data::CmddShopItem item;
+    item.name = "pack";
+    item.priceType = 2;
+    item.price = 10;
+    struct Row {
+        const char* part;
+        std::function<std::shared_ptr<PopUpDialogBase>()> make;
+        int result;
+        const char* sound;
+    };
+    const std::vector<Row> rows{
+        {"popup_ok_btn", [&] { return std::make_shared<OkDialog>(project, "ok"); }, 1, "se_001"},
+        {"popup_yes_btn", [&] { return std::make_shared<YesNoDialog>(project, "yes?"); }, 2, "se_001"},
+        {"popup_no_btn", [&] { return std::make_shared<CommandRetryDialog>(project); }, 3, "se_002"},
+        {"popup_yes_btn", [&] { return std::make_shared<Confirmation>(project, std::string("sure?")); }, 2,
+         "se_001"},
+        {"popup_no_btn", [&] { return std::make_shared<Confirmation>(project, std::string("sure?"), false); },
+         3, "se_002"},
+        {"popup_purchase_btn", [&] { return std::make_shared<PurchaseDialog>(project, item); }, 4, "se_001"},
+        {"popup_close_btn", [&] { return std::make_shared<PurchaseDialog>(project, item); }, 3, "se_002"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.part);
+        results.clear();
+        const auto dialog = row.make();
+        show(dialog);
+        auto& player = *dynamic_cast<AnimeControlPlayer&>(*dialog->animePlayer()).animePlayer();
+        for (int i = 0; i < 30 && player.isPlaying(); ++i) {
+            frame();
+        }
+        const auto part = player.getPartByName(row.part);
+        ASSERT_NE(part, nullptr);
+        const engine::Rectangle box = part->boundsIn(nullptr);
+        const engine::Point centre{box.x + box.width / 2, box.y + box.height / 2};
+        takeSounds();
+        stage->touchAt(0, engine::TouchPhase::Began, centre);
+        stage->touchAt(0, engine::TouchPhase::Ended, centre);
+        stage->touchAt(0, engine::TouchPhase::Began, centre); // ignored once closing
+        stage->touchAt(0, engine::TouchPhase::Ended, centre);
+        for (int i = 0; i < 30 && results.empty(); ++i) {
+            frame();
+        }
+        EXPECT_EQ(results, std::vector<int>{row.result});
+        EXPECT_EQ(takeSounds(), std::vector<std::string>{row.sound});
+        EXPECT_TRUE(dialog->disposed());
+        EXPECT_EQ(stage->numChildren(), 1U);
+    }
 }
 
 } // namespace
