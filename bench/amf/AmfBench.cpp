@@ -1,6 +1,7 @@
 // Typed decoding of large replies and encoding of requests, each against the codec's validating
 // skip-walk over the same bytes. Prints the ratios and the allocations of a warm encode.
 
+#include "AllocationCounter.hpp"
 #include "RatioReporter.hpp"
 
 #include "vesk/data/MessageCodec.hpp"
@@ -9,39 +10,8 @@
 #include "engine/amf/Reader.hpp"
 #include "engine/amf/Writer.hpp"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-
-// The counting operator new below pairs with its own operator delete; GCC cannot see that when
-// it inlines both into static initialisation.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -236,11 +206,11 @@ long warmAllocations(const Message& message)
     vesk::engine::amf::Writer writer;
     Bytes out;
     encodeMessage(message, writer, out);
-    const long before = allocations.load();
+    const long before = vesk::bench::allocationCount();
     for (int i = 0; i < 100; ++i) {
         encodeMessage(message, writer, out);
     }
-    return allocations.load() - before;
+    return vesk::bench::allocationCount() - before;
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The common frame's share of an idle home-like frame: the header's countdown, the ticker, the
 // network overlay's fade and two volume ramps on the scheduler, against the 16.7 ms budget of a
-// 60 Hz frame (target: at most 5%), with the allocations of the frames between two ticks
-// (target: none). And redrawing the header after a status update against setting and drawing the
-// same five strings in the same bitmap fonts in bare text fields (target: at most 1.5).
+// 60 Hz frame (target: at most 5%), with how many of 300 steady frames allocate (target: only the
+// countdown's once-a-second redraw of its text may). And redrawing the header after a status update against
+// setting and drawing the same five strings in the same bitmap fonts in bare text fields (target: at
+// most 1.5).
 
+#include "ui/AllocationCounter.hpp"
 #include "ui/RatioReporter.hpp"
 #include "vesk/common/display/CommonUiFixture.hpp"
 #include "support/FakeAssets.hpp"
@@ -28,39 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
-
-// The counting operator new below pairs with its own operator delete; GCC cannot see that when
-// it inlines both into static initialisation.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -228,9 +199,9 @@ std::pair<int, long> allocatingFrames()
     int frames = 0;
     long total = 0;
     for (int i = 0; i < 300; ++i) {
-        const long before = allocations.load();
+        const long before = vesk::bench::allocationCount();
         s.step();
-        const long made = allocations.load() - before;
+        const long made = vesk::bench::allocationCount() - before;
         frames += made > 0 ? 1 : 0;
         total += made;
     }
