@@ -2,10 +2,13 @@
 
 #include "engine/app/Error.hpp"
 #include "native/nativeutil/ZContainer.hpp"
+#include "vesk/sspjplayer/data/AnimePack.hpp"
 
 #include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include <fstream>
 
@@ -66,6 +69,37 @@ TEST_F(ContentBuilderTest, VersionsOverlayReplaceAndDeleteAndResourceFilesAreCon
     const FileTree& v12 = built.res[2].tree;
     EXPECT_EQ(text(v12.at("c.bin")), "raw");
     EXPECT_EQ(v12.size(), 3U);
+}
+
+TEST_F(ContentBuilderTest, ASplitPackWritesEachAnimeBesideItWithTheMapsItUses)
+{
+    put("res/versions.json", R"({"versions": [{"id": 1, "dir": "v"}]})");
+    put("res/v/all/quest/quest.ssae.json", R"({"split": true,
+        "cellMaps": [{"name": "a", "cells": {"x": {"w": 4, "h": 4}}}, {"name": "b", "cells": {"y": {"w": 4, "h": 4}}}],
+        "parts": [{"name": "root"}, {"name": "icon", "parent": "root"}],
+        "animes": [{"name": "open", "frames": 3, "parts": {"icon": {"cell": "b/y"}}},
+                   {"name": "close", "frames": 2, "parts": {"icon": {"keys": {"CELL": [[0, "x"], [1, "b/y"]]}}}}]})");
+    const FileTree tree = builder.build(dir.path()).res.at(0).tree;
+    const auto plain = [&](const std::string& name) {
+        native::Bytes out;
+        EXPECT_EQ(native::ZContainer::read(tree.at(name), out), native::NativeError::None) << name;
+        return std::string(out.begin(), out.end());
+    };
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(plain("all/quest/quest.ssaez").c_str()));
+    const auto pack = sspjplayer::AnimePack::loadXml(document.document_element());
+    ASSERT_TRUE(pack);
+    ASSERT_EQ(pack->animeCellMaps().size(), 2U);
+    EXPECT_EQ(pack->findAnimeCellMap("open")->mapIds, (std::vector<int>{1}));
+    EXPECT_EQ(pack->findAnimeCellMap("close")->mapIds, (std::vector<int>{0, 1}));
+    pugi::xml_document split;
+    ASSERT_TRUE(split.load_string(plain("all/quest/quest/close.xmlz").c_str()));
+    const auto close = sspjplayer::Anime::loadXml(split.document_element());
+    EXPECT_EQ(close->partAnime("icon")->getCellRef(1)->name(), "y");
+    for (const char* name : {"all/quest/a.sscez", "all/quest/a.rqz", "all/quest/b.sscez", "all/quest/b.rqz",
+                             "all/quest/quest/open.xmlz"}) {
+        EXPECT_TRUE(tree.contains(name)) << name;
+    }
 }
 
 TEST_F(ContentBuilderTest, BadSourcesAreRefusedNamingTheFile)

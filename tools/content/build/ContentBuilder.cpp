@@ -122,6 +122,11 @@ FileBytes versionsIndex(const std::vector<ResourceVersion>& versions)
 
 } // namespace
 
+FileBytes zOf(const std::string& text)
+{
+    return native::ZContainer::write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 ContentBuilder::ContentBuilder() : painter_(text_) {}
 
 void ContentBuilder::buildFile(const fs::path& file, const std::string& relative, bool resources,

@@ -5,18 +5,12 @@
 #include "content/writers/BitmapFontWriter.hpp"
 #include "content/writers/ImageFiles.hpp"
 #include "engine/display/text/Utf8.hpp"
-#include "native/nativeutil/ZContainer.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vesk::content {
 namespace {
-
-FileBytes zOf(const std::string& xml)
-{
-    return native::ZContainer::write({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()});
-}
 
 // The mask grown by `radius` pixels (a round brush), for outlines.
 std::vector<std::uint8_t> dilate(const TextMask& mask, int radius, int& width, int& height)

@@ -4,7 +4,6 @@
 #include "content/build/Source.hpp"
 #include "content/writers/ImageFiles.hpp"
 #include "content/writers/SpriteProject.hpp"
-#include "native/nativeutil/ZContainer.hpp"
 
 #include <algorithm>
 #include <map>
@@ -44,9 +43,8 @@ BuiltCellMap cellMapOf(const PicturePainter& painter, const Json& d, const std::
 
 void addCellMap(const Source& source, const BuiltCellMap& built, FileTree& tree)
 {
-    const std::string xml = SpriteProjectWriter::writeCellMap(built.map);
     addOutput(tree, source.folder + built.map.name + ".sscez",
-              native::ZContainer::write({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}));
+              zOf(SpriteProjectWriter::writeCellMap(built.map)));
     addOutput(tree, source.folder + built.map.name + ".rqz", encodeRqz(built.image, built.scale));
 }
 
@@ -274,9 +272,15 @@ void buildPack(const Source& source, FileTree& tree)
     for (const Json& a : member(d, "animes", Json::array())) {
         pack.animes.push_back(animeOf(a, pack, cells));
     }
-    const std::string xml = SpriteProjectWriter::writePack(pack);
-    addOutput(tree, source.output(".ssaez"),
-              native::ZContainer::write({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()}));
+    pack.split = member(d, "split", false);
+    addOutput(tree, source.output(".ssaez"), zOf(SpriteProjectWriter::writePack(pack)));
+    if (pack.split) {
+        // The player finds each anime in "<pack name>/<anime>.xmlz" beside the pack.
+        for (const SpriteAnime& a : pack.animes) {
+            addOutput(tree, source.folder + pack.name + "/" + a.name + ".xmlz",
+                      zOf(SpriteProjectWriter::writeAnime(a)));
+        }
+    }
     for (const BuiltCellMap& m : maps) {
         addCellMap(source, m, tree);
     }

@@ -22,6 +22,9 @@ struct Source {
     [[nodiscard]] std::string output(const std::string& extension) const { return folder + stem + extension; }
 };
 
+// A text (XML) in the "z" container.
+[[nodiscard]] FileBytes zOf(const std::string& text);
+
 void buildJpeg(const Source& source, FileTree& tree);
 void buildPng(const Source& source, FileTree& tree);
 void buildRqz(const Source& source, FileTree& tree);
