@@ -158,7 +158,9 @@ void mapLookup(benchmark::State& state)
     int key = 2;
     for (auto _ : state) {
         benchmark::DoNotOptimize(key);
-        benchmark::DoNotOptimize(map.find(key)->second);
+        // The project comes out as the cache gives it: a shared copy.
+        std::shared_ptr<sspjplayer::Project> found = map.find(key)->second;
+        benchmark::DoNotOptimize(found);
     }
 }
 
