@@ -95,10 +95,11 @@ protected:
         }
     }
 
-    // The native reads since the last call, relative to the resource directory.
-    std::multiset<std::string> takeReads()
+    // The files the native loader was asked for since the last call, relative to the resource
+    // directory; a load that the busy workers refused and that was asked again counts once.
+    std::set<std::string> takeReads()
     {
-        std::multiset<std::string> relative;
+        std::set<std::string> relative;
         for (const std::string& path : extension.reads) {
             relative.insert(std::filesystem::relative(path, res()).generic_string());
         }

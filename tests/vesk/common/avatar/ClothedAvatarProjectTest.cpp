@@ -13,7 +13,7 @@ namespace vesk::common {
 namespace {
 
 using Images = std::map<std::string, std::string>;
-using Reads = std::multiset<std::string>;
+using Reads = std::set<std::string>;
 using model::ClothesItem;
 
 constexpr const char* BASE_HEAD = "/avatar/image/avatar_head_ch01.png";
