@@ -1,4 +1,4 @@
-#include "content/packs/PackBuilder.hpp"
+#include "content/packs/PackCommand.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/support/DevClient.hpp"
 #include "native/nativeutil/resunpack/ResunpackCodes.hpp"
@@ -11,28 +11,66 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace vesk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace native::resunpack;
+
 using Tree = std::map<std::string, std::string>;
 
 const Tree kV1{{"ui/top/image/top.jpg", "top one"},
-               {"ui/common/COMMON_BACKGROUND1.jpg", std::string(70'000, 'b')},
+               {"common/background/COMMON_BACKGROUND1.jpg", std::string(70'000, 'b')},
                {"sspj/START/START.sspjz", "start project"},
                {"old/gone.txt", "gone in 2"},
                {"sound/se_001.mp3", std::string(300'000, 's')}};
 const Tree kV2{{"ui/top/image/top.jpg", "top two"},
-               {"ui/common/COMMON_BACKGROUND1.jpg", std::string(70'000, 'b')},
+               {"common/background/COMMON_BACKGROUND1.jpg", std::string(70'000, 'b')},
                {"sspj/START/START.sspjz", "start project"},
                {"sound/se_001.mp3", std::string(300'000, 's')},
-               {"added/in2.txt", "added in 2, gone in 3"}};
+               {"ui/top/image/top_event.jpg", "added in 2, gone in 3"}};
 const Tree kV3{{"ui/top/image/top.jpg", "top three"},
-               {"ui/common/COMMON_BACKGROUND1.jpg", std::string(70'000, 'c')},
+               {"common/background/COMMON_BACKGROUND1.jpg", std::string(70'000, 'c')},
                {"sspj/START/START.sspjz", "start project, parts completed"},
                {"sound/se_001.mp3", std::string(300'000, 's')}};
+
+// Three resource versions laid out as vesk-content build writes them (res/<id>, versions.json),
+// packed once by the content tool's pack command.
+class BuiltContent {
+public:
+    BuiltContent()
+    {
+        for (const auto& [id, tree] : {std::pair{1, kV1}, {2, kV2}, {3, kV3}}) {
+            testing::writeTree(this->tree(id), tree);
+        }
+        testing::writeTree(
+            dir_ / "out/res",
+            {{"versions.json", R"({"format": "vesk-content-res", "version": 1, "versions": [1, 2, 3]})"}});
+        std::vector<std::string> args{"pack", (dir_ / "packs").string(), (dir_ / "out/res").string()};
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        std::ostringstream out;
+        if (content::runPackCommand(argv, out, out) != 0) {
+            throw std::runtime_error("vesk-content pack failed: " + out.str());
+        }
+    }
+
+    [[nodiscard]] fs::path tree(int id) const { return dir_ / "out/res" / std::to_string(id); }
+    [[nodiscard]] fs::path packs() const { return dir_ / "packs"; }
+
+private:
+    testing::TempDirectory dir_{"respack-content"};
+};
+
+const BuiltContent& built()
+{
+    static const BuiltContent content;
+    return content;
+}
 
 // The content tool's packs of three versions, served by the devserver, unpacked by the native
 // unpacker into a resource directory.
@@ -40,13 +78,8 @@ class ResourcePackE2ETest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const auto& [name, tree] : {std::pair{"v1", kV1}, {"v2", kV2}, {"v3", kV3}}) {
-            testing::writeTree(dir_ / name, tree);
-        }
-        fs::create_directories(dir_ / "packs");
-        content::PackBuilder::writeDiff(dir_ / "v1", dir_ / "v2", 1, dir_ / "packs/000001.diff");
-        content::PackBuilder::writeDiff(dir_ / "v2", dir_ / "v3", 2, dir_ / "packs/000002.diff");
-        content::PackBuilder::writeFull(dir_ / "v3", 3, dir_ / "packs/000003.pack");
+        fs::create_directories(dir_.path());
+        fs::copy(built().packs(), dir_ / "packs", fs::copy_options::recursive);
         devserver::DevServerOptions options;
         options.respackDir = (dir_ / "packs").string();
         options.admin = true;
@@ -67,6 +100,9 @@ protected:
     {
         return "http://127.0.0.1:" + std::to_string(server_->port()) + "/respack/" + name;
     }
+
+    // The resource directory holding the tree of a version.
+    void installVersion(int id) const { fs::copy(built().tree(id), base_, fs::copy_options::recursive); }
 
     std::vector<native::StatusReport> unpack(const std::string& name)
     {
@@ -101,20 +137,20 @@ TEST_F(ResourcePackE2ETest, TheFullPackGivesTheLatestTreeByteForByte)
     const auto reports = unpack("000003.pack");
     EXPECT_EQ(finishedCount(reports), 1);
     EXPECT_EQ(reports.back().code, FINISHED);
-    EXPECT_EQ(testing::readTree(base_), testing::readTree(dir_ / "v3"));
+    EXPECT_EQ(testing::readTree(base_), testing::readTree(built().tree(3)));
     EXPECT_FALSE(stagingLeft());
     EXPECT_EQ(server_->packs().requestCount("/respack/000003.pack"), 1);
 }
 
 TEST_F(ResourcePackE2ETest, BothDiffsOnTheFirstTreeGiveTheLatestAndTheLastAgainChangesNothing)
 {
-    testing::writeTree(base_, kV1);
+    installVersion(1);
     EXPECT_EQ(unpack("000001.diff").back().code, FINISHED);
-    EXPECT_EQ(testing::readTree(base_), testing::readTree(dir_ / "v2"));
+    EXPECT_EQ(testing::readTree(base_), testing::readTree(built().tree(2)));
     EXPECT_EQ(unpack("000002.diff").back().code, FINISHED);
-    EXPECT_EQ(testing::readTree(base_), testing::readTree(dir_ / "v3"));
+    EXPECT_EQ(testing::readTree(base_), testing::readTree(built().tree(3)));
     EXPECT_EQ(unpack("000002.diff").back().code, FINISHED);
-    EXPECT_EQ(testing::readTree(base_), testing::readTree(dir_ / "v3"));
+    EXPECT_EQ(testing::readTree(base_), testing::readTree(built().tree(3)));
     EXPECT_FALSE(stagingLeft());
 }
 
@@ -133,7 +169,7 @@ public:
 
 TEST_P(ResourcePackFaultTest, EndsInOneReportWithTheOldTreeIntactAndNoStaging)
 {
-    testing::writeTree(base_, kV1);
+    installVersion(1);
     const auto before = testing::readTree(base_);
     const auto name = GetParam().arrange(*this, *server_, dir_ / "packs");
     const auto reports = unpack(name);
@@ -217,13 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResourcePackE2ETest, AThrottledPackStillArrivesWithProgressOnTheWay)
 {
-    server_->packs().setFault("/respack/000003.pack", faultWith([](auto& f) { f.throttle = 10'000; }));
+    server_->packs().setFault("/respack/000003.pack", faultWith([](auto& f) { f.throttle = 20'000; }));
     const auto reports = unpack("000003.pack");
     EXPECT_EQ(reports.back().code, FINISHED);
     const auto progress = std::count_if(reports.begin(), reports.end(),
                                         [](const auto& report) { return report.code == PROGRESS; });
     EXPECT_GE(progress, 2);
-    EXPECT_EQ(testing::readTree(base_), testing::readTree(dir_ / "v3"));
+    EXPECT_EQ(testing::readTree(base_), testing::readTree(built().tree(3)));
 }
 
 } // namespace

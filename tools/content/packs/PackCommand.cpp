@@ -5,9 +5,12 @@
 #include "native/nativeutil/resunpack/PackError.hpp"
 #include "native/nativeutil/resunpack/PackReader.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,15 +68,40 @@ int listPack(const std::string& path, std::ostream& out, std::ostream& errors)
     return 0;
 }
 
+// The version ids of a built resource folder ("versions.json" of vesk-content build).
+std::vector<std::uint32_t> readVersions(const fs::path& file)
+{
+    std::ifstream in(file);
+    if (!in) {
+        throw std::runtime_error("Can't load file: " + file.string());
+    }
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    if (!json.is_object() || json.value("format", "") != "vesk-content-res" ||
+        json.value("version", 0) != 1 || !json.contains("versions") || !json["versions"].is_array() ||
+        json["versions"].empty()) {
+        throw std::runtime_error(file.string() + ": not a resource version list");
+    }
+    std::vector<std::uint32_t> ids;
+    for (const auto& id : json["versions"]) {
+        if (!id.is_number_unsigned() || id.get<std::uint64_t>() > 999'999'999 ||
+            (!ids.empty() && id.get<std::uint32_t>() != ids.back() + 1)) {
+            throw std::runtime_error(file.string() +
+                                     ": versions must be whole numbers, each one above the last");
+        }
+        ids.push_back(id.get<std::uint32_t>());
+    }
+    return ids;
+}
+
 int writePacks(std::span<char* const> args, std::ostream& out, std::ostream& errors)
 {
-    if (args.size() < 3) {
-        errors << "usage: vesk-content pack OUTDIR FIRSTID TREE...\n";
+    if (args.size() != 2) {
+        errors << "usage: vesk-content pack OUTDIR RESDIR\n";
         return 2;
     }
     const fs::path outDir = args[0];
-    const auto first = static_cast<std::uint32_t>(std::stoul(args[1]));
-    const std::vector<fs::path> trees(args.begin() + 2, args.end());
+    const fs::path resDir = args[1];
+    const auto ids = readVersions(resDir / "versions.json");
     fs::create_directories(outDir);
     static const std::regex packName("[0-9]{6,}\\.(pack|diff)");
     for (const auto& entry : fs::directory_iterator(outDir)) {
@@ -81,14 +109,14 @@ int writePacks(std::span<char* const> args, std::ostream& out, std::ostream& err
             fs::remove(entry.path());
         }
     }
-    for (std::size_t i = 0; i + 1 < trees.size(); ++i) {
-        const auto version = first + static_cast<std::uint32_t>(i);
-        const auto name = PackBuilder::fileName(version, true);
-        out << name << " " << PackBuilder::writeDiff(trees[i], trees[i + 1], version, outDir / name) << "\n";
+    const auto tree = [&](std::uint32_t id) { return resDir / std::to_string(id); };
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+        const auto name = PackBuilder::fileName(ids[i], true);
+        out << name << " " << PackBuilder::writeDiff(tree(ids[i]), tree(ids[i + 1]), ids[i], outDir / name)
+            << "\n";
     }
-    const auto latest = first + static_cast<std::uint32_t>(trees.size() - 1);
-    const auto name = PackBuilder::fileName(latest, false);
-    out << name << " " << PackBuilder::writeFull(trees.back(), latest, outDir / name) << "\n";
+    const auto name = PackBuilder::fileName(ids.back(), false);
+    out << name << " " << PackBuilder::writeFull(tree(ids.back()), ids.back(), outDir / name) << "\n";
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The pack commands of vesk-content: "pack OUTDIR FIRSTID TREE..." writes, for resource trees of
-// the versions FIRSTID, FIRSTID + 1, ..., the full pack of the last and one diff per earlier
-// version; "pack-list FILE" prints a pack's header and entries through the shared reader.
+// The pack commands of vesk-content: "pack OUTDIR RESDIR" writes, for the resource trees that
+// "build" made (RESDIR/versions.json and RESDIR/<id>/), the full pack of the latest version and
+// one diff per earlier version; "pack-list FILE" prints a pack's header and entries through the
+// shared reader.
 
 #include <optional>
 #include <ostream>

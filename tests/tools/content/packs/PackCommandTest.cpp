@@ -80,13 +80,14 @@ class PackCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const auto& [name, tree] : {std::pair{"v1", kV1}, {"v2", kV2}, {"v3", kV3}}) {
+        for (const auto& [name, tree] : {std::pair{"res/1", kV1}, {"res/2", kV2}, {"res/3", kV3}}) {
             testing::writeTree(dir_ / name, tree);
         }
+        testing::writeTree(
+            dir_ / "res",
+            {{"versions.json", R"({"format": "vesk-content-res", "version": 1, "versions": [1, 2, 3]})"}});
         testing::writeTree(dir_ / "out", {{"000009.pack", "stale"}, {"keep.txt", "mine"}});
-        ASSERT_EQ(run({"pack", (dir_ / "out").string(), "1", (dir_ / "v1").string(), (dir_ / "v2").string(),
-                       (dir_ / "v3").string()}),
-                  0);
+        ASSERT_EQ(run({"pack", (dir_ / "out").string(), (dir_ / "res").string()}), 0);
     }
 
     testing::TempDirectory dir_{"packs"};
@@ -115,6 +116,16 @@ TEST_F(PackCommandTest, WritesTheLatestFullPackAndADiffPerEarlierVersion)
     apply(tree, first);
     apply(tree, second);
     EXPECT_EQ(tree, kV3);
+}
+
+TEST_F(PackCommandTest, RefusesVersionsThatDoNotFollowOneAnother)
+{
+    testing::writeTree(
+        dir_ / "gap",
+        {{"versions.json", R"({"format": "vesk-content-res", "version": 1, "versions": [1, 3]})"}});
+    std::string errors;
+    EXPECT_EQ(run({"pack", (dir_ / "out2").string(), (dir_ / "gap").string()}, &errors), 1);
+    EXPECT_NE(errors.find("each one above the last"), std::string::npos);
 }
 
 TEST_F(PackCommandTest, PackListPrintsTheHeaderAndEntriesOrTheFault)
