@@ -1,1 +1,1 @@
-vesk_sources(vesk_client BootScreen.cpp)
+vesk_sources(vesk_client BootScreen.cpp ResourceUpdatePlan.cpp)
