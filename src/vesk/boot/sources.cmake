@@ -1,1 +1,1 @@
-vesk_sources(vesk_client BootScreen.cpp ResourceUpdatePlan.cpp)
+vesk_sources(vesk_client BootScreen.cpp ResourceUpdatePlan.cpp BootServices.cpp ResourceUnpacker.cpp)
