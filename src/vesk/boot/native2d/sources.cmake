@@ -1,1 +1,1 @@
-vesk_sources(vesk_client LoadingDialog.cpp)
+vesk_sources(vesk_client LoadingDialog.cpp ProgressBar.cpp)
