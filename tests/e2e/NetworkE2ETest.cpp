@@ -4,6 +4,7 @@
 
 #include "vesk/net/FakeHub.hpp"
 #include "vesk/platform/FakePlatformContexts.hpp"
+#include "support/PollUntil.hpp"
 #include "support/TempDirectory.hpp"
 
 #include "vesk/data/Messages.hpp"
@@ -122,15 +123,7 @@ protected:
     // by a deadline. The frame clock does not move.
     bool waitUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            drain.drainPending();
-            std::this_thread::yield();
-        }
-        return true;
+        return testing::pollUntil(condition, [this] { drain.drainPending(); });
     }
     bool waitFor(const std::string& line)
     {

@@ -3,6 +3,7 @@
 // tutorial flags, and a network error leads back to the title.
 
 #include "engine/display/GlTestContext.hpp"
+#include "support/PollUntil.hpp"
 #include "support/TempDirectory.hpp"
 #include "vesk/common/display/CommonUiFixture.hpp"
 #include "vesk/platform/FakePlatformContexts.hpp"
@@ -145,15 +146,7 @@ protected:
     // real time, so the wait is bounded by a deadline.
     bool waitUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            loop.step();
-            std::this_thread::yield();
-        }
-        return true;
+        return testing::pollUntil(condition, [this] { loop.step(); });
     }
     bool waitForScreen(const std::string& id)
     {

@@ -3,7 +3,7 @@
 #include "devserver/Hex.hpp"
 #include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
-#include "devserver/game/SpecifiedItemsHandler.hpp"
+#include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
 
 #include <openssl/rand.h>
@@ -143,7 +143,7 @@ DevServer::DevServer(DevServerOptions options)
     }
     registerPlayerHandlers(*game_);
     registerModelHandlers(*game_, *model_, gameData_);
-    registerSpecifiedItemsHandler(*game_, *model_, gameData_);
+    registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, *model_, gameData_);
     if (options_.adoptUnknownDevices) {
         game_->setAdopter(

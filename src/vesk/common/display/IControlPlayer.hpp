@@ -35,6 +35,15 @@ struct ControlPart : sspjplayer::PartConfig {
     Sound se;
     Action event;
     std::optional<int> resultCode;
+
+    // A button part that closes its control with the given result.
+    [[nodiscard]] static ControlPart button(int resultCode)
+    {
+        ControlPart part;
+        part.objectType = "button";
+        part.resultCode = resultCode;
+        return part;
+    }
 };
 
 // The player reads the entries where they are: an entry is not erased while its player lives.

@@ -13,17 +13,11 @@ constexpr const char* kNormalLabel = "sort_normal";
 
 SortDialog::SortDialog(ProjectPtr project) : SspjBasedControl(std::move(project))
 {
-    const auto button = [](int code) {
-        ControlPart part;
-        part.objectType = "button";
-        part.resultCode = code;
-        return part;
-    };
     auto& parts = *partsConfig;
-    parts["sort_close_btn"] = button(RESULT_CANCEL);
-    parts["sort_rare_btn"] = button(RESULT_RARITY);
-    parts["sort_fav_btn"] = button(RESULT_FAVORITE);
-    parts["sort_obtaining_btn"] = button(RESULT_DATE);
+    parts["sort_close_btn"] = ControlPart::button(RESULT_CANCEL);
+    parts["sort_rare_btn"] = ControlPart::button(RESULT_RARITY);
+    parts["sort_fav_btn"] = ControlPart::button(RESULT_FAVORITE);
+    parts["sort_obtaining_btn"] = ControlPart::button(RESULT_DATE);
     closeButtonName = "sort_close_btn";
     closingLabel = kNormalLabel;
     closingSE.reset();

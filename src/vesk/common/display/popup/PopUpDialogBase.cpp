@@ -13,23 +13,17 @@ constexpr const char* kEnd = "_end";
 
 PopUpDialogBase::PopUpDialogBase(ProjectPtr project) : SspjBasedControl(std::move(project))
 {
-    const auto button = [](int code) {
-        ControlPart part;
-        part.objectType = "button";
-        part.resultCode = code;
-        return part;
-    };
     auto& parts = *partsConfig;
     for (const char* name : {"popup_yes_btn", "popup_yes_btn_1"}) {
-        parts[name] = button(RESULT_YES);
+        parts[name] = ControlPart::button(RESULT_YES);
     }
     for (const char* name : {"popup_no_btn", "popup_no_btn_1", "popup_close_btn"}) {
-        parts[name] = button(RESULT_NO);
+        parts[name] = ControlPart::button(RESULT_NO);
     }
     for (const char* name : {"popup_ok_btn", "popup_ok_btn_1"}) {
-        parts[name] = button(RESULT_OK);
+        parts[name] = ControlPart::button(RESULT_OK);
     }
-    parts["popup_purchase_btn"] = button(RESULT_PURCHASE);
+    parts["popup_purchase_btn"] = ControlPart::button(RESULT_PURCHASE);
     closingSE.reset();
 }
 

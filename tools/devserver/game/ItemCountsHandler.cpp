@@ -1,4 +1,4 @@
-#include "devserver/game/SpecifiedItemsHandler.hpp"
+#include "devserver/game/ItemCountsHandler.hpp"
 
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
@@ -41,7 +41,7 @@ std::vector<std::shared_ptr<Message>> specifiedItems(CommandContext& ctx, ModelS
 
 } // namespace
 
-void registerSpecifiedItemsHandler(GameService& game, ModelStore& store, const GameData& data)
+void registerItemCountsHandler(GameService& game, ModelStore& store, const GameData& data)
 {
     game.on<CmdGetSpecifiedItems>([&store, &data](CommandContext& ctx, const CmdGetSpecifiedItems& req) {
         return specifiedItems(ctx, store, data, req);

@@ -8,6 +8,6 @@ class ModelStore;
 struct GameData;
 
 // Both must outlive the game service.
-void registerSpecifiedItemsHandler(GameService& game, ModelStore& store, const GameData& data);
+void registerItemCountsHandler(GameService& game, ModelStore& store, const GameData& data);
 
 } // namespace vesk::devserver
