@@ -4,9 +4,12 @@
 #include "content/build/ContentBuilder.hpp"
 
 #include "engine/display/PngFile.hpp"
+#include "engine/display/Stage.hpp"
 #include "engine/display/Texture.hpp"
 #include "engine/display/TextureAtlas.hpp"
 #include "engine/display/text/BitmapFont.hpp"
+#include "engine/particles/ParticleConfig.hpp"
+#include "engine/particles/ParticleEmitter.hpp"
 #include "engine/sound/SoundDecoder.hpp"
 #include "engine/timeline/BundleConfig.hpp"
 #include "vesk/sspjplayer/data/AnimePack.hpp"
@@ -27,6 +30,8 @@
 #include <memory>
 #include <array>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace vesk::content {
 namespace {
@@ -97,6 +102,8 @@ private:
                                           static_cast<int>(image.height), image.scale),
                 plainText(bytes));
             EXPECT_FALSE(atlas.names().empty());
+        } else if (endsWith(name, ".pexz")) {
+            EXPECT_GT(engine::ParticleConfig::parse(plainText(bytes)).maxParticles, 0);
         } else if (endsWith(name, ".txtz")) {
             EXPECT_FALSE(plainText(bytes).empty());
         } else if (endsWith(name, ".mp3")) {
@@ -195,10 +202,95 @@ TEST_F(ContentRoundTripTest, TheSampleTreeBuildsTheSameBytesTwiceAndEveryFileLoa
          {"pkg/ui/start/image/mervane_logo.jpg", "pkg/ui/start/image/start_caution.jpg",
           "pkg/loading/loading.tlb", "pkg/loading/loading@1x.rqz", "pkg/sound/music/title/m_015.mp3",
           "pkg/sound/voice/title/v_t_ch05_01_a.mp3", "res/1/all/popup/popup.ssaez",
-          "res/3/font/powerFont.fntz", "res/3/ui/top/image/top.jpg"}) {
+          "res/3/font/powerFont.fntz", "res/3/ui/top/image/top.jpg", "res/1/common/image/popup_btn.rqz",
+          "res/1/text/home/acceptable_use_policy.txtz", "res/1/text/home/acceptable_use_policy_ios.txtz",
+          "res/1/quest/common/particle/particle.pexz", "res/1/quest/common/particle/texture.rqz"}) {
         EXPECT_TRUE(a.contains(needed)) << needed;
     }
     TreeReader(a).readAll();
+}
+
+// The animes, labels, parts and cells that the client's screens name are in the projects it loads.
+TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
+{
+    struct Wanted {
+        const char* pack;
+        const char* anime;
+        int minFrames;
+        std::vector<std::string> labels;
+        std::vector<std::string> parts;
+    };
+    const Wanted wanted[] = {
+        {"all/start/start", "start_btn", 1, {}, {"s_data", "s_inquiry"}},
+        {"all/start/start", "start_loop", 2, {}, {"s_tap"}},
+        {"all/popup/popup", "popup_name_input", 8, {}, {"popup_ok_btn"}},
+        {"all/popup/popup", "popup_confirmation", 8, {}, {"popup_yes_btn", "popup_no_btn"}},
+        {"all/popup/popup", "popup_ok", 8, {}, {"popup_ok_btn"}},
+        {"all/common/common_6", "common_foundation", 1, {}, {}},
+        {"all/common/common_6", "common_foundation_2", 1, {}, {"common_ok_btn"}},
+        // The title bar's opening is 14 frames from "_start"; the closing label comes after it.
+        {"all/common/common_4", "common_title_rule", 15, {}, {"common_back_btn"}},
+        {"all/common/common_4", "common_title_tutorial", 16, {"t_tutorial_end"}, {"common_back_btn"}},
+    };
+    const FileTree& res = built_->res.front().tree;
+    for (const Wanted& w : wanted) {
+        SCOPED_TRACE(std::string(w.pack) + " " + w.anime);
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(plainText(res.at(std::string(w.pack) + ".ssaez")).c_str()));
+        const auto pack = sspjplayer::AnimePack::loadXml(document.document_element());
+        ASSERT_TRUE(pack);
+        const auto found = pack->animeMap().find(w.anime);
+        ASSERT_NE(found, pack->animeMap().end());
+        const auto& anime = *found->second;
+        EXPECT_GE(anime.frameCount(), w.minFrames);
+        for (const std::string& label : w.labels) {
+            ASSERT_TRUE(anime.labels().contains(label)) << label;
+            EXPECT_GT(anime.labels().at(label), 14) << label;
+        }
+        for (const std::string& part : w.parts) {
+            const auto partAnime = anime.partAnime(part);
+            ASSERT_TRUE(partAnime) << part;
+            EXPECT_TRUE(partAnime->getCellRef(0)) << part;
+        }
+    }
+    pugi::xml_document common6;
+    ASSERT_TRUE(common6.load_string(plainText(res.at("all/common/common_6.sscez")).c_str()));
+    EXPECT_TRUE(sspjplayer::CellMap::loadXml(common6.document_element())->getCell("common_issue_btn", false));
+}
+
+// The sample effect, its configuration and texture as built, runs in the engine's emitter and
+// draws a cloud of particles around the emitter, none of them at the far edge.
+TEST_F(ContentRoundTripTest, TheSampleParticleEffectPlays)
+{
+    const FileTree& res = built_->res.front().tree;
+    engine::testing::GlTestContext gl{200, 200};
+    const native::BgraImage sheet = picture(res.at("quest/common/particle/texture.rqz"));
+    auto effect = std::make_shared<engine::ParticleEmitter>(
+        engine::ParticleConfig::parse(plainText(res.at("quest/common/particle/particle.pexz"))),
+        engine::Texture::fromBgra(*gl.renderer, sheet.pixels, static_cast<int>(sheet.width),
+                                  static_cast<int>(sheet.height), sheet.scale));
+    auto stage = std::make_shared<engine::Stage>(200, 200);
+    stage->addChild(effect);
+    effect->setEmitterLocation(100, 120);
+    effect->start();
+    for (int i = 0; i < 30; ++i) {
+        effect->advanceTime(1.0 / 60);
+    }
+    EXPECT_GT(effect->numParticles(), 10U);
+    const engine::Pixels shot = gl.renderer->snapshotStage(*stage);
+    int lit = 0;
+    int edge = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
+            if (shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2] > 120) {
+                ++lit;
+                edge += x < 4 || y < 4 || x >= shot.width - 4 || y >= shot.height - 4 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(edge, 0);
 }
 
 // The POPUP project drawn by the client's own player: the OK pop-up has faded in by the end of its

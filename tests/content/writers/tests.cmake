@@ -1,1 +1,1 @@
-vesk_test_sources(content_tests SpriteProjectWriterTest.cpp)
+vesk_test_sources(content_tests ParticleConfigWriterTest.cpp SpriteProjectWriterTest.cpp)

@@ -27,6 +27,7 @@ constexpr Kind kKinds[] = {
     {".jpg.json", buildJpeg},     {".png.json", buildPng},     {".rqz.json", buildRqz},
     {".tlb.json", buildBundle},   {".atlas.json", buildAtlas}, {".ssae.json", buildPack},
     {".ssce.json", buildCellMap}, {".font.json", buildFont},   {".mp3.json", buildSound},
+    {".pex.json", buildParticle},
 };
 
 FileBytes readFile(const fs::path& path)

@@ -34,5 +34,6 @@ void buildPack(const Source& source, FileTree& tree);
 void buildCellMap(const Source& source, FileTree& tree);
 void buildFont(const Source& source, FileTree& tree);
 void buildSound(const Source& source, FileTree& tree);
+void buildParticle(const Source& source, FileTree& tree);
 
 } // namespace vesk::content
