@@ -1,10 +1,12 @@
 #include "devserver/DevServer.hpp"
 
 #include "devserver/Hex.hpp"
+#include "devserver/game/AccountHandlers.hpp"
 #include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
+#include "devserver/game/StarterPlayer.hpp"
 
 #include <openssl/rand.h>
 
@@ -89,34 +91,6 @@ PackFault packFaultOf(const std::map<std::string, std::string>& query)
     return fault;
 }
 
-// A new player with the six characters at level 1 and a full stamina.
-PlayerRow samplePlayer(const std::string& uiid, std::int64_t nowMs)
-{
-    PlayerRow player;
-    player.uiid = uiid;
-    player.platform = 1;
-    player.name = "Guest";
-    player.nickname = "ゲスト";
-    player.givenName = "Guest";
-    player.golds = 1000;
-    player.jewels = 50;
-    player.stamina = 20;
-    player.maxStamina = 20;
-    player.staminaAtMs = nowMs;
-    const char* names[] = {"Kei", "Renji", "Yu", "Ayumu", "Hinata", "Rihito"};
-    for (std::int64_t id = 1; id <= 6; ++id) {
-        CharacterRow c;
-        c.characterId = id;
-        c.name = names[id - 1];
-        c.hp = 150;
-        c.atk = 30;
-        c.cost = 4;
-        c.color = (id - 1) % 5 + 1;
-        player.characters.push_back(c);
-    }
-    return player;
-}
-
 } // namespace
 
 DevServer::DevServer(DevServerOptions options)
@@ -142,12 +116,13 @@ DevServer::DevServer(DevServerOptions options)
         model_->seed(*options_.seedJson, *players_, systemNowMs());
     }
     registerPlayerHandlers(*game_);
+    registerAccountHandlers(*game_);
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, *model_, gameData_);
     if (options_.adoptUnknownDevices) {
         game_->setAdopter(
-            [this](const std::string& uiid) { players_->create(samplePlayer(uiid, systemNowMs())); });
+            [this](const std::string& uiid) { players_->create(starterPlayer(uiid, systemNowMs())); });
     }
     server_ = std::make_unique<Server>(
         ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
@@ -211,6 +186,15 @@ HttpResponse DevServer::admin(const HttpRequest& request)
                 [&](Faults& f) { f.drops[intParam(query, "cmd", 0)] = intParam(query, "count", 1); });
         } else if (path == "/_admin/clock") {
             game_->withFaults([&](Faults& f) { f.clockOffsetMs = intParam(query, "offsetMs", 0); });
+        } else if (path == "/_admin/refuse-game-start") {
+            game_->withFaults([&](Faults& f) { f.refusedGameStarts = intParam(query, "count", 1); });
+        } else if (path == "/_admin/register-status") {
+            game_->withFaults([&](Faults& f) {
+                f.registerStatus = static_cast<std::uint32_t>(intParam(query, "status", 1));
+                f.forcedRegisters = intParam(query, "count", 1);
+            });
+        } else if (path == "/_admin/malformed-transfer") {
+            game_->withFaults([&](Faults& f) { f.malformedTransfers = intParam(query, "count", 1); });
         } else if (path == "/_admin/close-sockets") {
             server_->closeAllSockets();
         } else if (path == "/_admin/refuse-handshakes") {

@@ -121,6 +121,7 @@ Database::Database(const std::string& path)
 
 Database::~Database()
 {
+    statements_.clear();
     sqlite3_close(db_);
 }
 
@@ -142,18 +143,31 @@ int Database::schemaVersion()
 
 void Database::migrate(const std::vector<std::string>& migrations)
 {
-    for (int version = schemaVersion(); version < static_cast<int>(migrations.size()); ++version) {
-        transaction([&] {
-            execScript(migrations[static_cast<std::size_t>(version)]);
-            execScript("PRAGMA user_version=" + std::to_string(version + 1));
-        });
+    execScript("PRAGMA foreign_keys=OFF");
+    try {
+        for (int version = schemaVersion(); version < static_cast<int>(migrations.size()); ++version) {
+            transaction([&] {
+                execScript(migrations[static_cast<std::size_t>(version)]);
+                if (!query("PRAGMA foreign_key_check").empty()) {
+                    throw DatabaseError("migration " + std::to_string(version + 1) + " breaks a foreign key");
+                }
+                execScript("PRAGMA user_version=" + std::to_string(version + 1));
+            });
+        }
+    } catch (...) {
+        execScript("PRAGMA foreign_keys=ON");
+        throw;
     }
+    execScript("PRAGMA foreign_keys=ON");
 }
 
 std::vector<SqlRow> Database::query(const std::string& sql, const std::vector<SqlValue>& values)
 {
-    Statement statement(db_, sql);
-    return statement.bind(values).all();
+    auto found = statements_.find(sql);
+    if (found == statements_.end()) {
+        found = statements_.emplace(sql, Statement(db_, sql)).first;
+    }
+    return found->second.bind(values).all();
 }
 
 void Database::exec(const std::string& sql, const std::vector<SqlValue>& values)
@@ -164,6 +178,11 @@ void Database::exec(const std::string& sql, const std::vector<SqlValue>& values)
 std::int64_t Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(db_);
+}
+
+std::int64_t Database::changes() const
+{
+    return sqlite3_changes64(db_);
 }
 
 void Database::transaction(const std::function<void()>& fn)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -53,12 +54,16 @@ public:
     ~Database();
 
     [[nodiscard]] int schemaVersion();
-    // Each migration runs once, in order, inside its own transaction.
+    // Each migration runs once, in order, inside its own transaction. Foreign keys are off while
+    // it runs (so it may rebuild a table) and checked before it commits.
     void migrate(const std::vector<std::string>& migrations);
 
+    // Each SQL text is prepared once and kept for the life of the database.
     std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& values = {});
     void exec(const std::string& sql, const std::vector<SqlValue>& values = {});
     [[nodiscard]] std::int64_t lastInsertId() const;
+    // Rows changed by the last statement.
+    [[nodiscard]] std::int64_t changes() const;
 
     // Runs fn in one transaction: committed when it returns, rolled back when it throws.
     void transaction(const std::function<void()>& fn);
@@ -66,6 +71,7 @@ public:
 private:
     void execScript(const std::string& sql);
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Statement> statements_;
 };
 
 } // namespace vesk::devserver

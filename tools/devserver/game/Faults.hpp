@@ -19,6 +19,24 @@ struct Faults {
     bool maintenance = false;
     std::optional<std::string> maintenanceMessage;
     std::int64_t clockOffsetMs = 0;
+    // How many more game starts (10000) answer status 1.
+    int refusedGameStarts = 0;
+    // The status that the next registrations (10110) answer without registering, and how many.
+    std::uint32_t registerStatus = 0;
+    int forcedRegisters = 0;
+    // How many more accepted transfers (10210) answer a transferData that is not a JSON object,
+    // changing nothing.
+    int malformedTransfers = 0;
 };
+
+// Takes one of a fault's remaining uses; false when none is left.
+[[nodiscard]] inline bool takeOne(int& remaining)
+{
+    if (remaining <= 0) {
+        return false;
+    }
+    --remaining;
+    return true;
+}
 
 } // namespace vesk::devserver

@@ -61,6 +61,11 @@ std::optional<std::string> GameService::admit(const Peer& peer)
     return player ? std::to_string(player->id) : std::string("0");
 }
 
+void GameService::closed(const Peer& peer)
+{
+    sessions_.erase(peer.connection);
+}
+
 void GameService::withFaults(const std::function<void(Faults&)>& fn)
 {
     const std::lock_guard lock(faultsMutex_);
@@ -143,8 +148,16 @@ std::vector<std::shared_ptr<data::Message>> GameService::dispatch(const Peer& pe
     if (!ctx.player && !accountCommands_.contains(no)) {
         return {std::make_shared<data::CmdErrorSessionInvalid>()};
     }
+    if (const auto session = sessions_.find(peer.connection);
+        session != sessions_.end() && ctx.player && ctx.player->id == session->second) {
+        ctx.sessionPlayer = session->second;
+    }
     try {
-        return handler->second(ctx, request);
+        auto replies = handler->second(ctx, request);
+        if (ctx.bindSession) {
+            sessions_[peer.connection] = *ctx.bindSession;
+        }
+        return replies;
     } catch (const std::exception& error) {
         std::clog << "devserver: command " << no << " failed: " << error.what() << std::endl;
         return {errorOnServer(no, "the server failed to handle the request")};

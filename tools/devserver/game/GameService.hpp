@@ -21,6 +21,10 @@ struct CommandContext {
     std::optional<PlayerRow> player;
     std::int64_t nowMs = 0;
     PlayerStore& store;
+    // The player this connection's session belongs to, while the device is still bound to it.
+    std::optional<std::int64_t> sessionPlayer;
+    // Set by a handler: the session belongs to this player from now on.
+    std::optional<std::int64_t> bindSession;
 };
 
 // A handler answers its reply and any pushes that follow it.
@@ -47,6 +51,7 @@ public:
 
     [[nodiscard]] std::optional<std::string> admit(const Peer& peer) override;
     [[nodiscard]] std::vector<Outgoing> handle(const Peer& peer, const native::ws::Frame& frame) override;
+    void closed(const Peer& peer) override;
 
     // Admin faults; thread-safe.
     void withFaults(const std::function<void(Faults&)>& fn);
@@ -64,6 +69,8 @@ private:
     std::mutex faultsMutex_;
     Faults faults_;
     std::map<int, int> requestCounts_;
+    // Connection to the player its session belongs to; touched on the I/O thread only.
+    std::map<std::uint64_t, std::int64_t> sessions_;
 };
 
 // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in upper-case hexadecimal.

@@ -8,9 +8,6 @@ namespace {
 
 using namespace vesk::data;
 
-constexpr Uint STATUS_OK = 0;
-constexpr Uint STATUS_REFUSED = 1;
-
 Uint u(std::int64_t v)
 {
     return static_cast<Uint>(v);
@@ -58,21 +55,6 @@ std::shared_ptr<CmddCharacterDisp> characterDisp(const PlayerRow& p, const Chara
 
 void registerPlayerHandlers(GameService& game)
 {
-    game.allowWithoutPlayer(CmdGameStart::CMD);
-    game.on<CmdGameStart>(
-        [](CommandContext& ctx, const CmdGameStart& req) -> std::vector<std::shared_ptr<Message>> {
-            auto resp = std::make_shared<CmdGameStartResp>();
-            const bool sameDevice = req.uiid && *req.uiid == ctx.uiidText;
-            const bool knownPlatform = req.platform == 0 || req.platform == 1;
-            if (!sameDevice || !knownPlatform || !ctx.player) {
-                resp->status = STATUS_REFUSED;
-                return {resp};
-            }
-            resp->status = STATUS_OK;
-            resp->playerId = static_cast<double>(ctx.player->id);
-            resp->name = ctx.player->name;
-            return {resp};
-        });
     game.on<CmdGetPlayerInfo>(
         [](CommandContext& ctx, const CmdGetPlayerInfo&) -> std::vector<std::shared_ptr<Message>> {
             const auto& p = *ctx.player;

@@ -1,5 +1,5 @@
 #pragma once
-// Handlers of game start, player info, user status, the character list and a character's detail.
+// Handlers of player info, user status, the character list and a character's detail.
 
 namespace vesk::devserver {
 

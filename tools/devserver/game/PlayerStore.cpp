@@ -32,6 +32,29 @@ const std::vector<std::string> MIGRATIONS = {
        CREATE TABLE story_reads(
          player_id INTEGER NOT NULL REFERENCES players(id), scenario_id TEXT NOT NULL,
          PRIMARY KEY(player_id, scenario_id));)",
+    // A device may be unbound (a transfer moves its player); sign-up values; transfer codes,
+    // kept by their SHA-256 only.
+    R"(CREATE TABLE players_new(
+         id INTEGER PRIMARY KEY, uiid TEXT UNIQUE, platform INTEGER NOT NULL DEFAULT 0,
+         name TEXT NOT NULL, nickname TEXT NOT NULL DEFAULT '', given_name TEXT NOT NULL DEFAULT '',
+         birth_month INTEGER NOT NULL DEFAULT 0, birth_day INTEGER NOT NULL DEFAULT 0,
+         rank INTEGER NOT NULL DEFAULT 1, exp INTEGER NOT NULL DEFAULT 0,
+         jewels INTEGER NOT NULL DEFAULT 0 CHECK (jewels >= 0), golds INTEGER NOT NULL DEFAULT 0 CHECK (golds >= 0),
+         stamina INTEGER NOT NULL DEFAULT 0, max_stamina INTEGER NOT NULL DEFAULT 30,
+         stamina_at_ms INTEGER NOT NULL DEFAULT 0, friend_point INTEGER NOT NULL DEFAULT 0,
+         message TEXT NOT NULL DEFAULT '', created_ms INTEGER NOT NULL DEFAULT 0,
+         started INTEGER NOT NULL DEFAULT 1);
+       INSERT INTO players_new(id, uiid, platform, name, nickname, given_name, rank, exp, jewels, golds,
+         stamina, max_stamina, stamina_at_ms, friend_point, message, created_ms)
+         SELECT id, uiid, platform, name, nickname, given_name, rank, exp, jewels, golds, stamina,
+           max_stamina, stamina_at_ms, friend_point, message, CAST(strftime('%s', 'now') AS INTEGER) * 1000
+         FROM players;
+       DROP TABLE players;
+       ALTER TABLE players_new RENAME TO players;
+       CREATE TABLE transfer_codes(
+         hash BLOB PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), data TEXT NOT NULL,
+         issued_ms INTEGER NOT NULL, expires_ms INTEGER NOT NULL, used_ms INTEGER);
+       CREATE INDEX transfer_codes_player ON transfer_codes(player_id);)",
 };
 
 std::int64_t asInt(const SqlValue& v)
@@ -45,7 +68,7 @@ std::string asText(const SqlValue& v)
 
 const char* PLAYER_COLUMNS =
     "id, uiid, platform, name, nickname, given_name, rank, exp, jewels, golds, stamina, "
-    "max_stamina, stamina_at_ms, friend_point, message";
+    "max_stamina, stamina_at_ms, friend_point, message, birth_month, birth_day, created_ms, started";
 
 PlayerRow toPlayer(const SqlRow& r)
 {
@@ -65,6 +88,10 @@ PlayerRow toPlayer(const SqlRow& r)
     p.staminaAtMs = asInt(r[12]);
     p.friendPoint = asInt(r[13]);
     p.message = asText(r[14]);
+    p.birthMonth = asInt(r[15]);
+    p.birthDay = asInt(r[16]);
+    p.createdMs = asInt(r[17]);
+    p.started = asInt(r[18]) != 0;
     return p;
 }
 
@@ -138,10 +165,11 @@ std::int64_t PlayerStore::create(const PlayerRow& p)
     std::int64_t id = 0;
     db_.transaction([&] {
         db_.exec("INSERT INTO players(uiid, platform, name, nickname, given_name, rank, exp, jewels, golds, "
-                 "stamina, max_stamina, stamina_at_ms, friend_point, message) "
-                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {p.uiid, p.platform, p.name, p.nickname, p.givenName, p.rank, p.exp, p.jewels, p.golds,
-                  p.stamina, p.maxStamina, p.staminaAtMs, p.friendPoint, p.message});
+                 "stamina, max_stamina, stamina_at_ms, friend_point, message, birth_month, birth_day, "
+                 "created_ms, started) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {p.uiid.empty() ? SqlValue(nullptr) : SqlValue(p.uiid), p.platform, p.name, p.nickname,
+                  p.givenName, p.rank, p.exp, p.jewels, p.golds, p.stamina, p.maxStamina, p.staminaAtMs,
+                  p.friendPoint, p.message, p.birthMonth, p.birthDay, p.createdMs, std::int64_t{p.started}});
         id = db_.lastInsertId();
         for (const auto& c : p.characters) {
             db_.exec(
@@ -177,6 +205,7 @@ void PlayerStore::seed(const std::string& json, std::int64_t nowMs)
         p.friendPoint = intOr(j, "friendPoint", 0);
         p.message = textOr(j, "message");
         p.staminaAtMs = nowMs;
+        p.createdMs = nowMs;
         if (j.contains("characters")) {
             for (const auto& c : j["characters"]) {
                 p.characters.push_back({intOr(c, "characterId", 0), intOr(c, "level", 1), intOr(c, "exp", 0),
@@ -186,6 +215,31 @@ void PlayerStore::seed(const std::string& json, std::int64_t nowMs)
         }
         create(p);
     }
+}
+
+std::int64_t PlayerStore::count()
+{
+    return asInt(db_.query("SELECT COUNT(*) FROM players").front().front());
+}
+
+void PlayerStore::updateSignUp(const PlayerRow& p)
+{
+    db_.transaction([&] {
+        db_.exec("UPDATE players SET platform = ?, name = ?, given_name = ?, nickname = ?, birth_month = ?, "
+                 "birth_day = ? WHERE id = ? AND started = 0",
+                 {p.platform, p.name, p.givenName, p.nickname, p.birthMonth, p.birthDay, p.id});
+    });
+}
+
+void PlayerStore::markStarted(std::int64_t id)
+{
+    db_.transaction([&] { db_.exec("UPDATE players SET started = 1 WHERE id = ?", {id}); });
+}
+
+void PlayerStore::rebind(std::int64_t id, const std::string& uiid, std::int64_t platform)
+{
+    db_.exec("UPDATE players SET uiid = NULL WHERE uiid = ? AND id <> ?", {uiid, id});
+    db_.exec("UPDATE players SET uiid = ?, platform = ? WHERE id = ?", {uiid, platform, id});
 }
 
 std::optional<std::string> PlayerStore::setting(const std::string& key)

@@ -24,11 +24,16 @@ struct CharacterRow {
 
 struct PlayerRow {
     std::int64_t id = 0;
-    std::string uiid; // UID text, upper case
+    std::string uiid; // UID text, upper case; empty when no device is bound
     std::int64_t platform = 0;
     std::string name;
     std::string nickname;
     std::string givenName;
+    std::int64_t birthMonth = 0;
+    std::int64_t birthDay = 0;
+    std::int64_t createdMs = 0;
+    // False from a sign-up until the player's first accepted game start.
+    bool started = true;
     std::int64_t rank = 1;
     std::int64_t exp = 0;
     std::int64_t jewels = 0;
@@ -59,6 +64,14 @@ public:
     std::int64_t create(const PlayerRow& player);
     // Loads players from a seed file's JSON text, skipping UIIDs that already have one.
     void seed(const std::string& json, std::int64_t nowMs);
+    [[nodiscard]] std::int64_t count();
+
+    // The sign-up values of a player that has not started yet, in one transaction.
+    void updateSignUp(const PlayerRow& player);
+    void markStarted(std::int64_t id);
+    // Binds the device to the player: the device's former player and the player's former device
+    // are unbound. Runs inside the caller's transaction.
+    void rebind(std::int64_t id, const std::string& uiid, std::int64_t platform);
 
     [[nodiscard]] std::optional<std::string> setting(const std::string& key);
     void setSetting(const std::string& key, const std::string& value);
