@@ -3,7 +3,7 @@
 #include "vesk/ShellParts.hpp"
 #include "vesk/Startup.hpp"
 #include "vesk/Vesk.hpp"
-#include "vesk/boot/BootScreen.hpp"
+#include "vesk/boot/BootServices.hpp"
 #include "vesk/common/display/NetworkView.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/errors/UiErrorAlerts.hpp"
@@ -70,6 +70,7 @@ void run(const LaunchOptions& options)
                              .screenSaver = makeSdlScreenSaver()});
     application.createDirectories();
     vesk::utils::AssetUtil::setDirectories(vesk::utils::AssetUtil::directoriesOf(application));
+    vesk::utils::AssetUtil::initNativeResDir();
     FrameLoop loop;
     loop.setUncaughtErrorHandler(application.uncaughtErrorSink());
     application.setExitHandler([&loop] { loop.quit(); });
@@ -95,13 +96,15 @@ void run(const LaunchOptions& options)
                          .packageDirectory = application.applicationDirectory() / "pkg",
                          .applicationDirectory = application.applicationDirectory()});
     const vesk::ShellContext shell{&juggler, renderer.get(), stage, [&application] { application.exit(); }};
-    vesk::boot::BootScreen::installServices({.exit = [&application] { application.exit(); },
-                                             .preload =
-                                                 [shell](const vesk::OuterFrame::Assets& assets,
-                                                         std::function<void(std::vector<std::string>)> done) {
-                                                     vesk::loadIntoLayer(assets, shell, vesk::frameBatch(),
-                                                                         std::move(done));
-                                                 }});
+    vesk::boot::BootServices::install({.application = &application,
+                                       .alerts = &alerts,
+                                       .juggler = &juggler,
+                                       .nativeUtil = &bridge,
+                                       .config = &vesk::Vesk::clientConfig(),
+                                       .resDir = vesk::utils::AssetUtil::resDir(),
+                                       .collectGarbage = {},
+                                       .enqueueHomeAssets = vesk::enqueueHomeAssets,
+                                       .enqueueHomeSspjs = vesk::homeProjectLoader(shell)});
 
     auto& sound = vesk::common::SoundManager::instance();
     sound.setJuggler(&juggler);
@@ -179,7 +182,7 @@ void run(const LaunchOptions& options)
     }
     stage->dispose();
     vesk::loading::LoadingLayer::shutdown();
-    vesk::boot::BootScreen::installServices({});
+    vesk::boot::BootServices::clear();
     sound.setBackend(nullptr);
     PopUpManager::install(nullptr);
     vesk::Vesk::reset();

@@ -104,18 +104,25 @@ struct BatchServices {
     std::shared_ptr<sspjplayer::SspjLoaderManager> manager;
 };
 
+std::unique_ptr<sspjplayer::SspjLoaderManager> makeLoader(const ShellContext& context,
+                                                          BatchServices& services)
+{
+    auto loaderContext = std::make_shared<sspjplayer::LoaderContext>();
+    loaderContext->juggler = context.juggler;
+    loaderContext->textures = &services.textures;
+    loaderContext->urls = &services.reader;
+    auto manager = std::make_unique<sspjplayer::SspjLoaderManager>(loaderContext);
+    manager->pathResolver = std::make_shared<common::AllSspjDirPathResolver>();
+    return manager;
+}
+
 } // namespace
 
 void loadIntoLayer(const OuterFrame::Assets& assets, const ShellContext& context, const LayerBatch& batch,
                    std::function<void(std::vector<std::string>)> done)
 {
     auto services = std::make_shared<BatchServices>(context);
-    auto loaderContext = std::make_shared<sspjplayer::LoaderContext>();
-    loaderContext->juggler = context.juggler;
-    loaderContext->textures = &services->textures;
-    loaderContext->urls = &services->reader;
-    services->manager = std::make_shared<sspjplayer::SspjLoaderManager>(loaderContext);
-    services->manager->pathResolver = std::make_shared<common::AllSspjDirPathResolver>();
+    services->manager = makeLoader(context, *services);
     if (batch.enqueueSspjs) {
         batch.enqueueSspjs(*services->manager);
     }
@@ -164,6 +171,25 @@ LayerBatch frameBatch()
     }
     return {[](utils::IAssetManager& store) { common::CommonUIFrame::enqueueAssets(store); },
             [](sspjplayer::SspjLoaderManager& loader) { common::CommonUIFrame::enqueueSspjs(loader); }};
+}
+
+std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> homeProjectLoader(const ShellContext& context)
+{
+    auto services = std::make_shared<BatchServices>(context);
+    return [context, services] {
+        auto manager = makeLoader(context, *services);
+        if (const auto batch = frameBatch(); batch.enqueueSspjs) {
+            batch.enqueueSspjs(*manager);
+        }
+        return manager;
+    };
+}
+
+void enqueueHomeAssets(utils::IAssetManager& store)
+{
+    if (const auto batch = frameBatch(); batch.enqueueAssets) {
+        batch.enqueueAssets(store);
+    }
 }
 
 OuterFrame::Parts makeShellParts(const ShellContext& context)

@@ -45,5 +45,10 @@ void loadIntoLayer(const OuterFrame::Assets& assets, const ShellContext& context
 [[nodiscard]] LayerBatch titleBatch();
 // The common frame's fonts and project; nothing when the resource tree lacks the project.
 [[nodiscard]] LayerBatch frameBatch();
+// The home level that the boot loads into the root layer: the frame's assets, and a loader of its
+// projects on services that live as long as the returned function.
+void enqueueHomeAssets(utils::IAssetManager& store);
+[[nodiscard]] std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()>
+homeProjectLoader(const ShellContext& context);
 
 } // namespace vesk

@@ -1,9 +1,11 @@
-// The shell against the devserver on a free loopback port, headless: the boot stand-in loads the
-// configuration and starts the game, the root frame picks the first screen from the stored
-// tutorial flags, and a network error leads back to the title.
+// The shell against the devserver on a free loopback port, headless: with the configuration loaded,
+// the boot screen goes from the caution to the title, whose tap starts the game; the root frame
+// picks the first screen from the stored tutorial flags, and a network error leads back to the
+// title.
 
 #include "engine/display/GlTestContext.hpp"
 #include "support/PollUntil.hpp"
+#include "support/RecordingAlerts.hpp"
 #include "support/TempDirectory.hpp"
 #include "vesk/common/display/CommonUiFixture.hpp"
 #include "vesk/platform/FakePlatformContexts.hpp"
@@ -11,12 +13,15 @@
 #include "vesk/ShellParts.hpp"
 #include "vesk/Vesk.hpp"
 #include "vesk/boot/BootScreen.hpp"
+#include "vesk/boot/BootServices.hpp"
+#include "vesk/boot/TitleStandIn.hpp"
 #include "vesk/common/display/CommonUIFrame.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/NetworkView.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/external/NativeUtil.hpp"
+#include "vesk/net/ClientConfig.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/placeholder/PlaceholderScreen.hpp"
 #include "vesk/platform/PlatformUtil.hpp"
@@ -24,6 +29,7 @@
 
 #include "devserver/DevServer.hpp"
 #include "devserver/support/DevClient.hpp"
+#include "engine/app/Application.hpp"
 #include "engine/app/FrameLoop.hpp"
 #include "engine/display/Juggler.hpp"
 #include "engine/display/PngFile.hpp"
@@ -87,10 +93,12 @@ protected:
                        .log = quiet()});
         Vesk::initialize();
         engine::PopUpManager::install(popUps);
-        boot::BootScreen::installServices(
-            {.alert = [this](const std::string& title, const std::string& message, const std::string&,
-                             std::function<void()>) { alerts.push_back(title + ": " + message); },
-             .exit = {}});
+        boot::BootServices::install({.application = &application,
+                                     .alerts = &alerts,
+                                     .juggler = &juggler,
+                                     .nativeUtil = &bridge,
+                                     .config = &Vesk::clientConfig(),
+                                     .resDir = utils::AssetUtil::resDir()});
         common::testing::registerHeaderFonts(gl.renderer.get());
         assets->addAllProject(
             {{common::Projects::COMMON_UI().id, common::testing::buildCommonUiProject(*gl.renderer)}});
@@ -108,6 +116,25 @@ protected:
         });
         ShellContext context{&juggler, gl.renderer.get(), stage, [] {}};
         auto parts = makeShellParts(context);
+        // The configuration is loaded by the test: every boot starts at the caution.
+        parts.bootScreen = [this](const OuterFrame::Assets& layer, bool skipUnpacking) {
+            bootRequests.push_back(skipUnpacking);
+            return std::make_shared<boot::BootScreen>(layer, true);
+        };
+        // The test package has no title project: the layer holds a stand-in for every return.
+        parts.reloadTitle = [this,
+                             reload = parts.reloadTitle](const OuterFrame::Assets& layer,
+                                                         std::function<void(std::vector<std::string>)> done) {
+            layer->addAllProject({{common::Projects::START().id, nullptr}});
+            reload(layer, std::move(done));
+        };
+        // The player taps the title as soon as it shows.
+        titleTap = loop.addFrameHook([this] {
+            const auto* boot = frame ? dynamic_cast<boot::BootScreen*>(frame->bootScreen().get()) : nullptr;
+            if (boot != nullptr && boot->title()) {
+                boot->title()->tap();
+            }
+        });
         frame = std::make_shared<OuterFrame>(std::move(parts));
         stage->addChild(frame);
     }
@@ -115,7 +142,7 @@ protected:
     {
         stage->dispose();
         engine::PopUpManager::install(nullptr);
-        boot::BootScreen::installServices({});
+        boot::BootServices::clear();
         Vesk::reset();
     }
 
@@ -148,6 +175,16 @@ protected:
     {
         return testing::pollUntil(condition, [this] { loop.step(); });
     }
+    // Loads the client configuration from the devserver, then starts the root frame.
+    void start()
+    {
+        bool loaded = false;
+        const auto complete = Vesk::clientConfig().addEventListener(
+            net::ClientConfig::COMPLETE, [&loaded](engine::Event&) { loaded = true; });
+        Vesk::clientConfig().loadXML();
+        ASSERT_TRUE(waitUntil([&loaded] { return loaded; }));
+        frame->start(assets);
+    }
     bool waitForScreen(const std::string& id)
     {
         return waitUntil([&] {
@@ -179,14 +216,17 @@ protected:
     std::shared_ptr<OuterFrame> frame;
     engine::Subscription draining;
     engine::Subscription frameListener;
-    std::vector<std::string> alerts;
+    testing::RecordingAlerts alerts;
+    engine::Application application{{"1.0.0", directory.path(), directory.path()}};
+    std::vector<bool> bootRequests;
+    engine::Subscription titleTap;
     std::vector<std::string> errors;
 };
 
 TEST_F(ShellE2ETest, ASeededPlayerWithoutFlagsRunsThePrologueWithTheServersStamina)
 {
-    frame->start(assets);
-    ASSERT_TRUE(waitForScreen("adv")) << (alerts.empty() ? "" : alerts.front());
+    start();
+    ASSERT_TRUE(waitForScreen("adv")) << (alerts.alerts.empty() ? "" : alerts.alerts.front().message);
     EXPECT_EQ(requests(data::CmdStartStory::CMD), 1);
     EXPECT_EQ(screen().received(), "ADVScreenParam story_main/story_main_00/story_main_00 return "
                                    "urn:adv:main scenes 0 keys 0 exit disabled");
@@ -209,7 +249,7 @@ TEST_F(ShellE2ETest, ASeededPlayerWithoutFlagsRunsThePrologueWithTheServersStami
 TEST_F(ShellE2ETest, StoredFlagsChooseTheStoryListOrHome)
 {
     store->store["tutorialFlags"] = R"({"0thStoryTutorial":true})";
-    frame->start(assets);
+    start();
     ASSERT_TRUE(waitForScreen("story"));
     EXPECT_EQ(screen().received(), "ScreenJumpParam urn:adv:main");
     EXPECT_EQ(frame->currentMarqueePositionId(), 18u);
@@ -219,7 +259,7 @@ TEST_F(ShellE2ETest, StoredFlagsChooseTheStoryListOrHome)
 TEST_F(ShellE2ETest, BothFlagsOpenHomeWithTheFooterOn)
 {
     store->store["tutorialFlags"] = R"({"0thStoryTutorial":true,"1stStoryTutorial":true})";
-    frame->start(assets);
+    start();
     ASSERT_TRUE(waitForScreen("home"));
     EXPECT_TRUE(ui()->buttonsEnabled());
     ASSERT_TRUE(waitUntil([] { return Vesk::isInitialDataLoaded; })) << "home fetches its own data";
@@ -239,7 +279,7 @@ TEST_F(ShellE2ETest, BothFlagsOpenHomeWithTheFooterOn)
 TEST_F(ShellE2ETest, AStatusMismatchOnTheStoryStartLeadsBackToTheTitle)
 {
     ASSERT_EQ(devserver::test::httpGet(server.port(), "/_admin/fault?cmd=90310&reply=990401").status, 200);
-    frame->start(assets);
+    start();
     ASSERT_TRUE(waitUntil([this] {
         const auto* overlay = frame->networkView()
                                   ? dynamic_cast<common::NetworkView*>(frame->networkView()->view().get())
@@ -258,10 +298,8 @@ TEST_F(ShellE2ETest, AStatusMismatchOnTheStoryStartLeadsBackToTheTitle)
             stage->touchAt(1, engine::TouchPhase::Ended, {320, 568});
         }
     });
-    ASSERT_TRUE(waitUntil([this] {
-        const auto* boot = dynamic_cast<boot::BootScreen*>(frame->bootScreen().get());
-        return boot != nullptr && boot->skipUnpacking();
-    }));
+    ASSERT_TRUE(waitUntil([this] { return bootRequests.size() == 2; }));
+    EXPECT_TRUE(bootRequests[1]) << "a return to the title skips the unpacking";
     EXPECT_EQ(frame->networkView(), nullptr);
     EXPECT_FALSE(ui()->visible());
     EXPECT_FALSE(errors.empty()) << "the test package lacks the title's files: reported, not frozen";

@@ -1,82 +1,137 @@
 #pragma once
-// The boot sequence as one display object. This form loads the client configuration, connects to
-// the game server, starts the game and preloads the frame's assets; it dispatches "end" once the
-// player is in. With
-// `skipUnpacking` (the return to the title) it only connects again. A failure shows the "Error"
-// alert whose single button ends the application.
+// Carries a fresh process from the packaged files to a player in the game: the configuration,
+// the app version check, the resource packs, the home-level assets and projects of the root
+// layer, the caution picture, the title and, for a new player, the sign-up. "end" when the player
+// is in; the boot screen then disposes itself. With skipUnpacking (a return to the title) it
+// starts at the caution picture.
 
-#include "vesk/common/display/IAssets.hpp"
+#include "vesk/boot/BootServices.hpp"
+#include "vesk/boot/LifeGuard.hpp"
 
 #include "engine/display/DisplayObjectContainer.hpp"
-#include "engine/display/EventDispatcher.hpp"
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace vesk::sspjplayer {
-class SspjLoaderManager;
-} // namespace vesk::sspjplayer
+namespace vesk::engine {
+class DisplayObject;
+class Tween;
+} // namespace vesk::engine
+
+namespace vesk::utils {
+class IAssetManager;
+}
+
+namespace vesk::metrics {
+class TimingMetrics;
+}
 
 namespace vesk::boot {
 
+class ResourceUnpacker;
+class TitleScreen;
+
 class BootScreen : public engine::DisplayObjectContainer {
 public:
+    enum class State {
+        Configuration,
+        UpdateRequired,
+        EmptyingResources,
+        Downloading,
+        LoadingAssets,
+        Caution,
+        Title,
+        SignUp,
+        Ended
+    };
+
+    static constexpr const char* TITLE_BGM = "m_015";
+    static constexpr const char* TITLE_VOICE = "TITLE_VOICE";
     static constexpr const char* END = "end";
     static constexpr const char* BOOT_CAUTION = "BOOT_CAUTION";
-    static constexpr const char* TITLE_BGM = "m_015";
+    static constexpr double FADE_LENGTH = 2;
+    static constexpr double FADE_OUT_DELAY = 1;
+    static constexpr double BACKGROUND_REMOVAL_DELAY = 2;
+
     static constexpr const char* CAUTION_FILE = "ui/start/image/start_caution.jpg";
     static constexpr const char* TITLE_BGM_FILE = "sound/music/title/m_015.mp3";
-    static constexpr const char* ERROR_TITLE = "Error";
-    static constexpr const char* QUIT_LABEL = "終了する";
-    static constexpr const char* NO_SERVER_MESSAGE = "サーバーと通信できません";
-    static constexpr const char* HANDSHAKE_ERROR_MESSAGE = "初期通信エラー";
+    static constexpr const char* TITLE_VOICE_FILE = "sound/voice/title/v_t_ch0{0}_01_a.mp3";
+    static constexpr float WIDTH = 640;
+    static constexpr float HEIGHT = 1136;
 
-    // How a failure is shown and how the application ends; start-up installs them once.
-    struct Services {
-        // Shows the alert; `closed` runs when its button is tapped.
-        std::function<void(const std::string& title, const std::string& message, const std::string& button,
-                           std::function<void()> closed)>
-            alert;
-        std::function<void()> exit;
-        // Loads what the frame and the first screens need into the root layer, then calls back
-        // with the projects that failed (none: all loaded).
-        std::function<void(const std::shared_ptr<common::IAssets>& assets,
-                           std::function<void(std::vector<std::string>)> done)>
-            preload;
-    };
-    static void installServices(Services services);
+    static constexpr const char* MESSAGE_UPDATE_WITH_ADDRESS =
+        "VESK QUENDLE\nアプリはアップデートが必要です。\nアップデートページへ遷移します。";
+    static constexpr const char* MESSAGE_UPDATE_WITHOUT_ADDRESS =
+        "VESK QUENDLE\nアプリはアップデートが必要です。\nアプリを終了してアップデートを行ってください。";
+    static constexpr const char* MESSAGE_RMDIRS_FAILED =
+        "ディレクトリ削除に失敗しました。\n\nエラーコード: {0} {1}";
+    static constexpr const char* MESSAGE_RMDIRS_UNKNOWN =
+        "不明なディレクトリ削除エラーが発生しました。\n\nエラーコード: {0} {1}";
+    static constexpr const char* PROJECT_LOAD_FAILED = ".sspjロード失敗: ";
 
     explicit BootScreen(std::shared_ptr<common::IAssets> assets, bool skipUnpacking = false);
     ~BootScreen() override;
 
-    // The caution picture and the title music of the packaged file tree.
-    static void enqueuePkgAssets(utils::IAssetManager& store);
-    // The title's assets; the title screen is not here yet, so none.
-    static void enqueueAssets(utils::IAssetManager& store);
-    // The title's projects; none yet.
-    static void enqueueSspjs(sspjplayer::SspjLoaderManager& loader);
+    // Queues "BOOT_CAUTION" and "m_015" from the packaged files.
+    static void enqueuePkgAssets(utils::IAssetManager& assets);
+    // Queues "TITLE_VOICE" (a main character drawn anew on each call) and the title's picture.
+    static void enqueueAssets(utils::IAssetManager& assets);
+    static void enqueueSspjs(sspjplayer::SspjLoaderManager& manager);
+    // Removes and disposes what the boot alone needs.
+    static void dropAssets(common::IAssets& assets);
+    // "OK" opens an absolute https address in the browser and the app stays; without one (or
+    // with anything else) the app exits once the alert is closed.
+    static void showAppUpdateRequiredAlert(const std::optional<std::string>& url,
+                                           const BootServices& services = BootServices::get());
 
-    [[nodiscard]] bool skipUnpacking() const { return skipUnpacking_; }
     void dispose() override;
 
-private:
-    void begin();
-    void loadConfiguration();
-    void connect();
-    void onInitialized();
-    void fail(const std::string& message);
-    void preload();
-    void finish();
+    [[nodiscard]] State state() const { return state_; }
+    [[nodiscard]] bool skipUnpacking() const { return skipUnpacking_; }
+    // The caution picture while it shows.
+    [[nodiscard]] std::shared_ptr<engine::DisplayObject> image() const { return image_; }
+    [[nodiscard]] std::shared_ptr<TitleScreen> title() const { return title_; }
+    [[nodiscard]] bool hasBackground() const;
 
+private:
+    void loadConfiguration();
+    void onConfigurationComplete();
+    void onConfigurationFailed(const std::string& message);
+    // False when the app must be updated first.
+    [[nodiscard]] bool checkAppVersion();
+    void decideResources();
+    void emptyResources(std::vector<std::string> urls);
+    void download(std::vector<std::string> urls);
+    void onDownloadComplete();
+    void loadAssets();
+    void loadProjects();
+    void showCaution();
+    void showTitle();
+    void onTitleClose();
+    void onTitleAccept();
+    void endBoot();
+    void removeAllChildren();
+    void stopMusic();
+    void showErrorAlert(const std::string& message);
+    void showLoadingLayer();
+
+    BootServices services_;
     std::shared_ptr<common::IAssets> assets_;
+    State state_ = State::Configuration;
     bool skipUnpacking_;
-    bool begun_ = false;
-    bool ended_ = false;
-    engine::ListenerHandle added_;
-    engine::ListenerGroup waiting_;
-    std::shared_ptr<BootScreen*> self_ = std::make_shared<BootScreen*>(this);
+    std::shared_ptr<metrics::TimingMetrics> timingMetrics_;
+    std::shared_ptr<engine::DisplayObject> background_;
+    std::shared_ptr<engine::DisplayObject> image_;
+    std::shared_ptr<TitleScreen> title_;
+    std::shared_ptr<ResourceUnpacker> unpacker_;
+    std::unique_ptr<sspjplayer::SspjLoaderManager> projectLoader_;
+    std::shared_ptr<engine::Tween> fade_;
+    std::vector<engine::ListenerHandle> configListeners_;
+    std::vector<engine::ListenerHandle> listeners_;
+    bool disposed_ = false;
+    LifeGuard guard_;
 };
 
 } // namespace vesk::boot

@@ -1,1 +1,1 @@
-vesk_sources(vesk_client BootScreen.cpp ResourceUpdatePlan.cpp BootServices.cpp ResourceUnpacker.cpp)
+vesk_sources(vesk_client ResourceUpdatePlan.cpp BootServices.cpp ResourceUnpacker.cpp BootScreen.cpp TitleStandIn.cpp)

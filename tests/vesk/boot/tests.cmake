@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests ResourceUpdatePlanTest.cpp ResourceUnpackerTest.cpp)
+vesk_test_sources(vesk_tests ResourceUpdatePlanTest.cpp ResourceUnpackerTest.cpp BootScreenTest.cpp)
