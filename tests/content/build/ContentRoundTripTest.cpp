@@ -8,6 +8,7 @@
 #include "engine/display/Texture.hpp"
 #include "engine/display/TextureAtlas.hpp"
 #include "engine/display/text/BitmapFont.hpp"
+#include "engine/display/text/TextField.hpp"
 #include "engine/particles/ParticleConfig.hpp"
 #include "engine/particles/ParticleEmitter.hpp"
 #include "engine/sound/SoundDecoder.hpp"
@@ -231,6 +232,7 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         // The title bar's opening is 14 frames from "_start"; the closing label comes after it.
         {"all/common/common_4", "common_title_rule", 15, {}, {"common_back_btn"}},
         {"all/common/common_4", "common_title_tutorial", 16, {"t_tutorial_end"}, {"common_back_btn"}},
+        {"all/sample/toggle", "toggle", 1, {}, {"toggle_btn_1", "toggle_btn_2", "toggle_btn_3"}},
     };
     const FileTree& res = built_->res.front().tree;
     for (const Wanted& w : wanted) {
@@ -256,6 +258,30 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
     pugi::xml_document common6;
     ASSERT_TRUE(common6.load_string(plainText(res.at("all/common/common_6.sscez")).c_str()));
     EXPECT_TRUE(sspjplayer::CellMap::loadXml(common6.document_element())->getCell("common_issue_btn", false));
+}
+
+// Both terms texts, laid out as the title's viewer shows them (545 points wide, size 12, leading
+// -5), are taller than its 580-point window, so the player scrolls through them.
+TEST_F(ContentRoundTripTest, TheTermsTextsScrollInTheViewer)
+{
+    const FileTree& res = built_->res.front().tree;
+    engine::TextFormat format;
+    format.font = "NotoSans";
+    format.size = 12;
+    format.leading = -5;
+    format.horizontalAlign = engine::HAlign::Left;
+    format.verticalAlign = engine::VAlign::Top;
+    std::string previous;
+    for (const char* name :
+         {"text/home/acceptable_use_policy.txtz", "text/home/acceptable_use_policy_ios.txtz"}) {
+        SCOPED_TRACE(name);
+        const std::string text = plainText(res.at(name));
+        engine::TextField field(545, 0, text, format);
+        field.setAutoSize(engine::AutoSize::Vertical);
+        EXPECT_GT(field.textBounds().height, 580);
+        EXPECT_NE(text, previous);
+        previous = text;
+    }
 }
 
 // The sample effect, its configuration and texture as built, runs in the engine's emitter and
