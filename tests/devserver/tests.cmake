@@ -1,1 +1,1 @@
-vesk_test_sources(devserver_tests DevServerTest.cpp AccountHandlersTest.cpp DatabaseTest.cpp ModelHandlersTest.cpp ShellHandlersTest.cpp support/DevClient.cpp)
+vesk_test_sources(devserver_tests DevServerTest.cpp AccountHandlersTest.cpp DatabaseTest.cpp TransferCodeTest.cpp ModelHandlersTest.cpp ShellHandlersTest.cpp support/DevClient.cpp)

@@ -96,6 +96,7 @@ PackFault packFaultOf(const std::map<std::string, std::string>& query)
 DevServer::DevServer(DevServerOptions options)
     : options_(std::move(options)), db_(std::make_unique<Database>(options_.dbPath)),
       players_(std::make_unique<PlayerStore>(*db_)),
+      codes_(std::make_unique<TransferCodeStore>(*db_, *players_)),
       game_(std::make_unique<GameService>(*players_, systemNowMs)),
       model_(std::make_unique<ModelStore>(*db_)),
       gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{})
@@ -116,7 +117,7 @@ DevServer::DevServer(DevServerOptions options)
         model_->seed(*options_.seedJson, *players_, systemNowMs());
     }
     registerPlayerHandlers(*game_);
-    registerAccountHandlers(*game_);
+    registerAccountHandlers(*game_, *codes_);
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, *model_, gameData_);

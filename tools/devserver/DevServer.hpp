@@ -7,6 +7,7 @@
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/ModelStore.hpp"
 #include "devserver/game/PlayerStore.hpp"
+#include "devserver/game/TransferCodeStore.hpp"
 #include "devserver/http/ConfigService.hpp"
 #include "devserver/net/Server.hpp"
 
@@ -65,6 +66,7 @@ private:
     DevServerOptions options_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<PlayerStore> players_;
+    std::unique_ptr<TransferCodeStore> codes_;
     std::unique_ptr<GameService> game_;
     std::unique_ptr<ModelStore> model_;
     GameData gameData_;

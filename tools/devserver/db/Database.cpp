@@ -180,11 +180,6 @@ std::int64_t Database::lastInsertId() const
     return sqlite3_last_insert_rowid(db_);
 }
 
-std::int64_t Database::changes() const
-{
-    return sqlite3_changes64(db_);
-}
-
 void Database::transaction(const std::function<void()>& fn)
 {
     execScript("BEGIN IMMEDIATE");

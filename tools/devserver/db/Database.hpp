@@ -62,8 +62,6 @@ public:
     std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& values = {});
     void exec(const std::string& sql, const std::vector<SqlValue>& values = {});
     [[nodiscard]] std::int64_t lastInsertId() const;
-    // Rows changed by the last statement.
-    [[nodiscard]] std::int64_t changes() const;
 
     // Runs fn in one transaction: committed when it returns, rolled back when it throws.
     void transaction(const std::function<void()>& fn);

@@ -3,6 +3,8 @@
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/SignUpRules.hpp"
 #include "devserver/game/StarterPlayer.hpp"
+#include "devserver/game/TransferCodeStore.hpp"
+#include "devserver/game/TransferData.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/data/rules/AccountRules.hpp"
 
@@ -17,6 +19,9 @@ constexpr Uint STATUS_REFUSED = 1;
 constexpr Uint STATUS_FORBIDDEN_WORD = 2;
 constexpr std::size_t GIVEN_NAME_MOST = 5;
 constexpr std::size_t NICKNAME_MOST = 8;
+constexpr std::size_t TYPED_CODE_MOST = 13;
+// What a transfer answers while the malformed-data switch is on.
+constexpr const char* MALFORMED_TRANSFER_DATA = R"(["not an object"])";
 
 bool isKnownPlatform(Uint platform)
 {
@@ -97,9 +102,58 @@ Replies signUp(GameService& game, CommandContext& ctx, const CmdPlayerRegister& 
     return {resp};
 }
 
+Replies issueCode(TransferCodeStore& codes, CommandContext& ctx, const CmdGetTransferCode& req)
+{
+    if (ctx.sessionPlayer != ctx.player->id) {
+        return {std::make_shared<CmdErrorSessionInvalid>()};
+    }
+    const auto data = acceptTransferData(req.transferData);
+    if (!data) {
+        auto error = std::make_shared<CmdErrorOnServer>();
+        error->requestedCommandNo = CmdGetTransferCode::CMD;
+        error->reason = "transferData is not acceptable";
+        return {error};
+    }
+    auto resp = std::make_shared<CmdGetTransferCodeResp>();
+    resp->code = codes.issue(ctx.player->id, *data, ctx.nowMs);
+    resp->expirationDate = engine::amf::Date{static_cast<double>(ctx.nowMs + TransferCodeStore::LIFETIME_MS)};
+    return {resp};
+}
+
+Replies useCode(GameService& game, TransferCodeStore& codes, CommandContext& ctx,
+                const CmdUseTransferCode& req)
+{
+    auto resp = std::make_shared<CmdUseTransferCodeResp>();
+    resp->status = STATUS_REFUSED;
+    if (!isKnownPlatform(req.platform) || !req.code || utf16Units(*req.code) > TYPED_CODE_MOST) {
+        return {resp};
+    }
+    const auto code = codes.find(*req.code);
+    if (!code || code->used || ctx.nowMs > code->expiresMs ||
+        (ctx.player && ctx.player->id == code->playerId)) {
+        return {resp};
+    }
+    const auto owner = ctx.store.find(code->playerId);
+    if (!owner) {
+        return {resp};
+    }
+    if (takeFault(game, &Faults::malformedTransfers)) {
+        resp->status = STATUS_OK;
+        resp->transferData = MALFORMED_TRANSFER_DATA;
+        return {resp};
+    }
+    if (!codes.redeem(*req.code, ctx.uiidText, req.platform, ctx.nowMs)) {
+        return {resp};
+    }
+    ctx.bindSession = owner->id;
+    resp->status = STATUS_OK;
+    resp->transferData = transferReplyData(code->data, *owner);
+    return {resp};
+}
+
 } // namespace
 
-void registerAccountHandlers(GameService& game)
+void registerAccountHandlers(GameService& game, TransferCodeStore& codes)
 {
     game.allowWithoutPlayer(CmdGameStart::CMD);
     game.allowWithoutPlayer(CmdPlayerRegister::CMD);
@@ -107,6 +161,12 @@ void registerAccountHandlers(GameService& game)
         [&game](CommandContext& ctx, const CmdGameStart& req) { return gameStart(game, ctx, req); });
     game.on<CmdPlayerRegister>(
         [&game](CommandContext& ctx, const CmdPlayerRegister& req) { return signUp(game, ctx, req); });
+    game.allowWithoutPlayer(CmdUseTransferCode::CMD);
+    game.on<CmdUseTransferCode>([&game, &codes](CommandContext& ctx, const CmdUseTransferCode& req) {
+        return useCode(game, codes, ctx, req);
+    });
+    game.on<CmdGetTransferCode>(
+        [&codes](CommandContext& ctx, const CmdGetTransferCode& req) { return issueCode(codes, ctx, req); });
 }
 
 } // namespace vesk::devserver

@@ -1,5 +1,6 @@
 vesk_sources(vesk_devserver_lib PlayerStore.cpp GameService.cpp PlayerHandlers.cpp)
 vesk_sources(vesk_devserver_lib AccountHandlers.cpp SignUpRules.cpp StarterPlayer.cpp)
+vesk_sources(vesk_devserver_lib TransferCodeStore.cpp TransferData.cpp)
 vesk_sources(vesk_devserver_lib GameData.cpp ModelStore.cpp ModelHandlers.cpp)
 vesk_sources(vesk_devserver_lib ItemCountsHandler.cpp)
 vesk_sources(vesk_devserver_lib ShellHandlers.cpp)
