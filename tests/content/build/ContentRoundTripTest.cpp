@@ -224,8 +224,9 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
     const Wanted wanted[] = {
         {"all/start/start", "start_btn", 1, {}, {"s_data", "s_inquiry"}},
         {"all/start/start", "start_loop", 2, {}, {"s_tap"}},
-        {"all/popup/popup", "popup_name_input", 8, {}, {"popup_ok_btn"}},
-        {"all/popup/popup", "popup_confirmation", 8, {}, {"popup_yes_btn", "popup_no_btn"}},
+        // Sign-up pop-ups: a 7-frame opening, then room for a closing segment.
+        {"all/popup/popup", "popup_name_input", 9, {}, {"popup_ok_btn"}},
+        {"all/popup/popup", "popup_confirmation", 9, {}, {"popup_yes_btn", "popup_no_btn"}},
         {"all/popup/popup", "popup_ok", 8, {}, {"popup_ok_btn"}},
         {"all/common/common_6", "common_foundation", 1, {}, {}},
         {"all/common/common_6", "common_foundation_2", 1, {}, {"common_ok_btn"}},
