@@ -3,7 +3,8 @@
 // and 1 us per part), also as a late 5-frame tick with drop-frame on and off; the re-sort after
 // one priority change against std::stable_sort of 200 pointers (target at most 2x); and the draw
 // calls of a frame of 150 parts from 3 cell maps with mixed blend modes against the runs of
-// (texture, blend mode, filter) in draw order. Runs offscreen (SDL_VIDEODRIVER=offscreen).
+// (texture, blend mode, filter) in draw order. Fails when a frame without a priority change would
+// sort. Runs offscreen (SDL_VIDEODRIVER=offscreen).
 
 #include "RatioReporter.hpp"
 
@@ -247,6 +248,20 @@ void collectRuns(engine::DisplayObject& object, engine::BlendMode inherited,
     }
 }
 
+// Draws one frame twice: the second time no priority changes, so nothing may be marked for sorting.
+bool unchangedFrameSortsNothing()
+{
+    const auto player = world().player(PARTS, 0);
+    player->drawFrame(7);
+    for (const auto& part : player->partPlayers()) {
+        part->draw(7);
+    }
+    const bool marked = player->partOrderDirtyFlag();
+    std::printf("a frame without a change sorts %s (target nothing)\n", marked ? "the parts" : "nothing");
+    player->dispose();
+    return !marked;
+}
+
 void reportDrawCalls()
 {
     World& w = world();
@@ -292,5 +307,5 @@ int main(int argc, char** argv)
                     reporter.time("resortAfterOneChange") / sort);
     }
     reportDrawCalls();
-    return 0;
+    return unchangedFrameSortsNothing() ? 0 : 1;
 }

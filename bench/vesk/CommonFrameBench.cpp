@@ -1,8 +1,8 @@
 // The common frame's share of an idle home-like frame: the header's countdown, the ticker, the
 // network overlay's fade and two volume ramps on the scheduler, against the 16.7 ms budget of a
-// 60 Hz frame (target: at most 5%), with how many of 300 steady frames allocate (target: only the
-// countdown's once-a-second redraw of its text may). And redrawing the header after a status update against
-// setting and drawing the same five strings in the same bitmap fonts in bare text fields (target: at
+// 60 Hz frame (target: at most 5%), with how many of 300 steady frames allocate (target: none, the
+// countdown's once-a-second redraw of its text included). And redrawing the header after a status update
+// against setting and drawing the same five strings in the same bitmap fonts in bare text fields (target: at
 // most 1.5).
 
 #include "ui/AllocationCounter.hpp"
@@ -187,8 +187,7 @@ BENCHMARK(idleFrame);
 BENCHMARK(headerRedraw);
 BENCHMARK(bareTexts);
 
-// Of 300 steady frames (5 s), how many allocate at all, and how much in all: only the countdown's
-// once-a-second redraw of its text may.
+// Of 300 steady frames (5 s), how many allocate at all, and how much in all.
 std::pair<int, long> allocatingFrames()
 {
     IdleScene& s = scene();
@@ -225,8 +224,7 @@ int main(int argc, char** argv)
                     reporter.time("headerRedraw") / bare);
     }
     const auto [frames, total] = allocatingFrames();
-    std::printf("frames that allocate, of 300 steady frames: %d, %ld allocations (target: none besides the 5 "
-                "countdown ticks)\n",
-                frames, total);
+    std::printf("frames that allocate, of 300 steady frames: %d, %ld allocations (target: none)\n", frames,
+                total);
     return 0;
 }

@@ -13,3 +13,7 @@ target_include_directories(text_viewer_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench
 vesk_bench(common_frame_bench ${CMAKE_CURRENT_LIST_DIR}/CommonFrameBench.cpp)
 target_link_libraries(common_frame_bench PRIVATE vesk_client)
 target_include_directories(common_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)
+
+vesk_bench(select_list_scroll_bench ${CMAKE_CURRENT_LIST_DIR}/SelectListScrollBench.cpp)
+target_link_libraries(select_list_scroll_bench PRIVATE vesk_client)
+target_include_directories(select_list_scroll_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)

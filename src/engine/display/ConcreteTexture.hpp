@@ -31,6 +31,8 @@ public:
     [[nodiscard]] bool premultiplied() const { return renderTarget_; }
     [[nodiscard]] unsigned glName() const { return name_; }
     [[nodiscard]] unsigned framebuffer() const { return framebuffer_; }
+    // Changes whenever the pixels may have: storage made, pixels uploaded, drawn into or cleared.
+    [[nodiscard]] std::uint64_t contentVersion() const { return version_; }
 
     // Uploads width x height BGRA pixels with straight alpha, rows top first. Throws TextureError
     // when fewer than width x height x 4 bytes are given.
@@ -51,6 +53,7 @@ private:
     void allocate();
     void release();
     void forget();
+    void markChanged();
 
     std::shared_ptr<detail::GpuContext> context_;
     int width_;
@@ -59,6 +62,7 @@ private:
     bool renderTarget_;
     unsigned name_ = 0;
     unsigned framebuffer_ = 0;
+    std::uint64_t version_ = 0;
     std::function<void()> restore_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/FragmentFilter.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/display/gl/FilterCache.hpp"
 
 #include <cmath>
 
@@ -10,6 +11,14 @@ namespace vesk::engine {
 
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> filter)
+{
+    if (filter != filter_) {
+        filter_ = std::move(filter);
+        filterCache_.reset();
+    }
+}
 
 void DisplayObject::setX(float v)
 {
@@ -205,6 +214,7 @@ void DisplayObject::dispose()
 {
     disposed_ = true;
     filter_.reset();
+    filterCache_.reset();
     removeEventListeners();
 }
 

@@ -17,6 +17,9 @@ class FragmentFilter;
 class Quad;
 class Renderer;
 class Stage;
+namespace detail {
+struct FilterCache;
+}
 
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
 public:
@@ -81,7 +84,9 @@ public:
     void setBlendMode(BlendMode m) { blendMode_ = m; }
 
     [[nodiscard]] const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
-    void setFilter(std::shared_ptr<FragmentFilter> filter) { filter_ = std::move(filter); }
+    // A filtered object's last pass is kept and drawn again until its drawing changes; a new
+    // filter starts over.
+    void setFilter(std::shared_ptr<FragmentFilter> filter);
 
     // Bounds of the object's own content in its own space, and in another object's space
     // (null: the root's space).
@@ -122,6 +127,7 @@ protected:
 
 private:
     friend class DisplayObjectContainer;
+    friend class Renderer;
     void setParent(DisplayObjectContainer* parent);
     void markTransformDirty() { matrixDirty_ = true; }
     void updateMatrix() const;
@@ -134,6 +140,7 @@ private:
     mutable bool matrixDirty_ = false;
     BlendMode blendMode_ = BlendMode::Auto;
     std::shared_ptr<FragmentFilter> filter_;
+    std::unique_ptr<detail::FilterCache> filterCache_;
     float x_ = 0;
     float y_ = 0;
     float pivotX_ = 0;

@@ -122,9 +122,15 @@ void Juggler::advanceTime(double seconds)
     --advancing_;
     compact();
     if (advancing_ == 0 && !dropped_.empty()) {
-        // Released from a local: their destructors may call back into this juggler.
-        const auto released = std::move(dropped_);
-        dropped_.clear();
+        // Released from a local: their destructors may call back into this juggler. The two
+        // buffers take turns, so that a steady run of drops allocates nothing.
+        std::vector<std::shared_ptr<Animatable>> released;
+        released.swap(dropped_);
+        dropped_.swap(spareDropped_);
+        released.clear();
+        if (released.capacity() > spareDropped_.capacity()) {
+            spareDropped_.swap(released);
+        }
     }
     if (firstError) {
         std::rethrow_exception(firstError);

@@ -52,6 +52,7 @@ private:
 
     std::vector<std::shared_ptr<Animatable>> objects_;
     std::vector<std::shared_ptr<Animatable>> dropped_;
+    std::vector<std::shared_ptr<Animatable>> spareDropped_;
     double elapsed_ = 0.0;
     int advancing_ = 0;
     bool detached_ = false;

@@ -2,7 +2,8 @@
 // The batching GLES renderer: draws a display tree, merging consecutive quads that share a
 // texture, blend mode, shader and clip into one draw call, and counts the calls. Needs a current
 // GLES 2 or 3 context (see SdlWindow). Owns the GPU resources and rebuilds them, with every live
-// texture, after a context loss.
+// texture, after a context loss. A filtered object's offscreen pass is kept and drawn again while
+// its content draws the same batches.
 
 #include "engine/display/BlendMode.hpp"
 #include "engine/display/Matrix.hpp"
@@ -26,8 +27,11 @@ class GlowFilter;
 class Stage;
 class Texture;
 namespace detail {
+struct DrawEffect;
+struct FilterCache;
+struct FilterRecording;
 struct GpuContext;
-}
+} // namespace detail
 
 class Renderer {
 public:
@@ -45,9 +49,15 @@ public:
     [[nodiscard]] Pixels snapshot(DisplayObject& object);
 
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
+    // Offscreen filter passes drawn anew (not from their cache) since the count was reset.
+    [[nodiscard]] int filterRedraws() const { return filterRedraws_; }
     // Forms and counts batches without sending them to the GPU, to measure the CPU side alone.
     void setDryRun(bool dryRun) { dryRun_ = dryRun; }
-    void resetDrawCalls() { drawCalls_ = 0; }
+    void resetDrawCalls()
+    {
+        drawCalls_ = 0;
+        filterRedraws_ = 0;
+    }
     [[nodiscard]] int maxTextureSize() const;
 
     // Frees every GPU object as a lost context would, then rebuilds them and calls each live
@@ -82,19 +92,29 @@ private:
     };
     struct Target;
     struct Impl;
-
-    struct Effect;
+    struct Surface;
     struct TempTarget;
+    using Effect = detail::DrawEffect;
 
     void renderFiltered(DisplayObject& object);
+    detail::FilterRecording& recordContent(DisplayObject& object, const Matrix& matrix, const Rectangle& area,
+                                           int width, int height);
+    [[nodiscard]] detail::FilterCache& filterCache(DisplayObject& object);
+    void redrawFilter(detail::FilterCache& cache, detail::FilterRecording& recording, const Rectangle& area,
+                      int width, int height, const std::array<float, 2>& blur, bool glow);
+    void replay(const detail::FilterRecording& recording, const Surface& into, const Rectangle& area);
+    void blurPass(const Surface& from, const Surface& to, const Rectangle& area, float stepX, float stepY,
+                  float radius);
     void renderContent(DisplayObject& object, State& state);
     void appendQuad(const std::array<Vertex, 4>& local, const Texture* texture, const Matrix& matrix,
                     float alpha);
-    void beginBatch(unsigned texture, bool straight, const Effect* effect);
-    void appendQuads(std::span<const Vertex> local, unsigned texture, bool straight, const Effect* effect);
+    void beginBatch(unsigned texture, std::uint64_t version, bool straight, const Effect* effect);
+    void appendQuads(std::span<const Vertex> local, unsigned texture, std::uint64_t version, bool straight,
+                     const Effect* effect);
+    void record(detail::FilterRecording& recording) const;
     void pushTarget(const Target& target);
     void popTarget();
-    void drawTempTarget(const TempTarget& source, const Rectangle& area, const Effect& effect);
+    void drawSurface(unsigned texture, std::uint64_t version, const Rectangle& area, const Effect& effect);
     [[nodiscard]] Pixels readBack(int width, int height) const;
 
     std::shared_ptr<detail::GpuContext> context_;
@@ -103,6 +123,7 @@ private:
     std::vector<Rectangle> clips_;
     std::uint32_t nextClipId_ = 1;
     int drawCalls_ = 0;
+    int filterRedraws_ = 0;
     bool dryRun_ = false;
 };
 

@@ -64,8 +64,14 @@ ConcreteTexture::~ConcreteTexture()
     release();
 }
 
+void ConcreteTexture::markChanged()
+{
+    version_ = context_->nextContentVersion++;
+}
+
 void ConcreteTexture::allocate()
 {
+    markChanged();
     gl::GlStateGuard guard;
     GLuint name = 0;
     VESK_GL(glGenTextures(1, &name));
@@ -119,6 +125,7 @@ void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
     if (renderTarget_) {
         throw TextureError("Cannot upload pixels to a render texture");
     }
+    markChanged();
     gl::GlStateGuard guard;
     VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
     VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));

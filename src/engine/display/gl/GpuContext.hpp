@@ -1,8 +1,10 @@
 #pragma once
 // What the renderer's textures share with it: whether the GL context still lives, its limits,
-// and the list of live textures to restore after a context loss.
+// the list of live textures to restore after a context loss, and the source of texture content
+// versions.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct GpuContext {
     bool bgraUpload = false;
     std::vector<std::weak_ptr<ConcreteTexture>> textures;
     std::size_t pruneAt = 64;
+    // 0 is the renderer's own white texture.
+    std::uint64_t nextContentVersion = 1;
 
     void track(const std::shared_ptr<ConcreteTexture>& texture)
     {

@@ -14,6 +14,8 @@
 #include "engine/display/gl/GlStateGuard.hpp"
 #include "engine/display/gl/GpuContext.hpp"
 #include "engine/display/gl/Shaders.hpp"
+#include "engine/display/gl/DrawEffect.hpp"
+#include "engine/display/gl/FilterCache.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -33,15 +35,6 @@ struct Projection {
 
 } // namespace
 
-// What a run of quads is drawn with, besides texture, blend mode and clip.
-struct Renderer::Effect {
-    enum class Kind { Basic, ColorMatrix, Blur, Glow };
-    Kind kind = Kind::Basic;
-    std::array<float, 20> values{};
-
-    friend bool operator==(const Effect&, const Effect&) = default;
-};
-
 struct Renderer::Target {
     GLuint framebuffer = 0;
     Rectangle area;
@@ -50,6 +43,8 @@ struct Renderer::Target {
     GLint vy = 0;
     GLint vw = 0;
     GLint vh = 0;
+    // At or above 0: draws go into this recording (Impl::recordings), not to a framebuffer.
+    int recording = -1;
 
     [[nodiscard]] Projection projection() const
     {
@@ -59,6 +54,23 @@ struct Renderer::Target {
             return {sx, -sy, -1 - area.x * sx, 1 + area.y * sy};
         }
         return {sx, sy, -1 - area.x * sx, -1 - area.y * sy};
+    }
+};
+
+// A texture with a framebuffer that a pass draws into.
+struct Renderer::Surface {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    int width = 0;
+    int height = 0;
+
+    static Surface of(const ConcreteTexture& t)
+    {
+        return {t.glName(), t.framebuffer(), t.pixelWidth(), t.pixelHeight()};
+    }
+    [[nodiscard]] Target target(const Rectangle& area) const
+    {
+        return {framebuffer, area, false, 0, 0, width, height};
     }
 };
 
@@ -91,10 +103,8 @@ struct Renderer::TempTarget {
         glDeleteTextures(1, &texture);
     }
 
-    [[nodiscard]] Target target(const Rectangle& area) const
-    {
-        return {framebuffer, area, false, 0, 0, width, height};
-    }
+    [[nodiscard]] Surface surface() const { return {texture, framebuffer, width, height}; }
+    [[nodiscard]] Target target(const Rectangle& area) const { return surface().target(area); }
 };
 
 struct Renderer::Impl {
@@ -109,12 +119,16 @@ struct Renderer::Impl {
     std::unique_ptr<Vertex[]> vertices = std::make_unique_for_overwrite<Vertex[]>(MAX_QUADS * 4);
     std::size_t vertexCount = 0;
     GLuint batchTexture = 0;
+    std::uint64_t batchVersion = 0;
     bool batchStraight = false;
     BlendMode batchBlend = BlendMode::Normal;
     std::optional<Effect> batchEffect;
     std::uint32_t batchClipId = 0;
     Rectangle batchClip;
     std::vector<Target> targets;
+    // Filter content recordings, one per nesting level; kept to reuse their storage.
+    std::vector<std::unique_ptr<detail::FilterRecording>> recordings;
+    std::size_t recordingDepth = 0;
 
     void create()
     {
@@ -258,12 +272,24 @@ int Renderer::maxTextureSize() const
     return context_->maxTextureSize;
 }
 
+namespace {
+
+template <typename Target>
+void bindTarget(const Target& t)
+{
+    if (t.recording < 0) {
+        VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer));
+        VESK_GL(glViewport(t.vx, t.vy, t.vw, t.vh));
+    }
+}
+
+} // namespace
+
 void Renderer::pushTarget(const Target& target)
 {
     flush();
     impl_->targets.push_back(target);
-    VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer));
-    VESK_GL(glViewport(target.vx, target.vy, target.vw, target.vh));
+    bindTarget(target);
 }
 
 void Renderer::popTarget()
@@ -271,9 +297,7 @@ void Renderer::popTarget()
     flush();
     impl_->targets.pop_back();
     if (!impl_->targets.empty()) {
-        const Target& t = impl_->targets.back();
-        VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer));
-        VESK_GL(glViewport(t.vx, t.vy, t.vw, t.vh));
+        bindTarget(impl_->targets.back());
     }
 }
 
@@ -448,7 +472,8 @@ void Renderer::appendQuad(const std::array<Vertex, 4>& local, const Texture* tex
     if (impl.vertexCount == 0 || impl.vertexCount + 4 > MAX_QUADS * 4 || name != impl.batchTexture ||
         s.blend != impl.batchBlend || s.clipId != impl.batchClipId || impl.batchEffect) {
         flush();
-        beginBatch(name, texture && !texture->root().premultiplied(), nullptr);
+        beginBatch(name, texture ? texture->root().contentVersion() : 0,
+                   texture && !texture->root().premultiplied(), nullptr);
     }
     Vertex* out = impl.vertices.get() + impl.vertexCount;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -459,11 +484,12 @@ void Renderer::appendQuad(const std::array<Vertex, 4>& local, const Texture* tex
     impl.vertexCount += 4;
 }
 
-void Renderer::beginBatch(unsigned texture, bool straight, const Effect* effect)
+void Renderer::beginBatch(unsigned texture, std::uint64_t version, bool straight, const Effect* effect)
 {
     Impl& impl = *impl_;
     const State& s = states_.back();
     impl.batchTexture = texture;
+    impl.batchVersion = version;
     impl.batchStraight = straight;
     impl.batchBlend = s.blend;
     impl.batchEffect = effect ? std::optional<Effect>(*effect) : std::nullopt;
@@ -476,17 +502,18 @@ void Renderer::beginBatch(unsigned texture, bool straight, const Effect* effect)
 void Renderer::drawQuads(std::span<const Vertex> local, const Texture* texture)
 {
     const GLuint name = texture ? texture->root().glName() : impl_->white;
+    const std::uint64_t version = texture ? texture->root().contentVersion() : 0;
     const bool straight = texture && !texture->root().premultiplied();
     if (const auto* cm = states_.back().colorMatrix) {
         const Effect effect{Effect::Kind::ColorMatrix, cm->matrix()};
-        appendQuads(local, name, straight, &effect);
+        appendQuads(local, name, version, straight, &effect);
     } else {
-        appendQuads(local, name, straight, nullptr);
+        appendQuads(local, name, version, straight, nullptr);
     }
 }
 
-void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, bool straight,
-                           const Effect* effect)
+void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, std::uint64_t version,
+                           bool straight, const Effect* effect)
 {
     Impl& impl = *impl_;
     const State& s = states_.back();
@@ -498,7 +525,7 @@ void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, bool
         flush();
     }
     if (impl.vertexCount == 0) {
-        beginBatch(texture, straight, effect);
+        beginBatch(texture, version, straight, effect);
     }
     const Matrix m = s.matrix;
     const float alpha = s.alpha;
@@ -527,6 +554,11 @@ void Renderer::flush()
 {
     Impl& impl = *impl_;
     if (impl.vertexCount == 0 || impl.targets.empty()) {
+        impl.vertexCount = 0;
+        return;
+    }
+    if (const int recording = impl.targets.back().recording; recording >= 0) {
+        record(*impl.recordings[static_cast<std::size_t>(recording)]);
         impl.vertexCount = 0;
         return;
     }
@@ -588,6 +620,30 @@ void Renderer::flush()
     impl.vertexCount = 0;
 }
 
+void Renderer::record(detail::FilterRecording& recording) const
+{
+    const Impl& impl = *impl_;
+    const float ox = recording.originX;
+    const float oy = recording.originY;
+    detail::RecordedBatch batch{impl.batchTexture,
+                                impl.batchVersion,
+                                impl.batchStraight,
+                                impl.batchBlend,
+                                impl.batchEffect,
+                                impl.batchClipId != 0,
+                                {},
+                                impl.vertexCount};
+    if (batch.clipped) {
+        batch.clip = {impl.batchClip.x - ox, impl.batchClip.y - oy, impl.batchClip.width,
+                      impl.batchClip.height};
+    }
+    recording.batches.push_back(batch);
+    const Vertex* in = impl.vertices.get();
+    for (std::size_t i = 0; i < impl.vertexCount; ++i) {
+        recording.vertices.push_back({in[i].x - ox, in[i].y - oy, in[i].u, in[i].v, in[i].color});
+    }
+}
+
 void Renderer::pushClipRect(const Rectangle& local)
 {
     State next = states_.back();
@@ -613,6 +669,7 @@ void Renderer::drawIntoTexture(ConcreteTexture& target, const Matrix& matrix, fl
     if (!target.renderTarget()) {
         throw Error("drawIntoTexture: not a render texture");
     }
+    target.markChanged();
     gl::GlStateGuard guard;
     pushTarget({target.framebuffer(),
                 {0, 0, static_cast<float>(target.pixelWidth()) / target.scale(),
@@ -631,6 +688,7 @@ void Renderer::drawIntoTexture(ConcreteTexture& target, const Matrix& matrix, fl
 void Renderer::clearTexture(ConcreteTexture& target, std::uint32_t rgb, float alpha)
 {
     flush();
+    target.markChanged();
     gl::GlStateGuard guard;
     VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer()));
     VESK_GL(glDisable(GL_SCISSOR_TEST));
@@ -640,21 +698,134 @@ void Renderer::clearTexture(ConcreteTexture& target, std::uint32_t rgb, float al
     VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
 }
 
-void Renderer::drawTempTarget(const TempTarget& source, const Rectangle& area, const Effect& effect)
+void Renderer::drawSurface(unsigned texture, std::uint64_t version, const Rectangle& area,
+                           const Effect& effect)
 {
     const std::array<Vertex, 4> quad = {Vertex{area.x, area.y, 0, 0, 0xFFFFFFFF},
                                         Vertex{area.right(), area.y, 1, 0, 0xFFFFFFFF},
                                         Vertex{area.x, area.bottom(), 0, 1, 0xFFFFFFFF},
                                         Vertex{area.right(), area.bottom(), 1, 1, 0xFFFFFFFF}};
     const bool basic = effect.kind == Effect::Kind::Basic;
-    appendQuads(quad, source.texture, false, basic ? nullptr : &effect);
+    appendQuads(quad, texture, version, false, basic ? nullptr : &effect);
     flush();
+}
+
+detail::FilterRecording& Renderer::recordContent(DisplayObject& object, const Matrix& matrix,
+                                                 const Rectangle& area, int width, int height)
+{
+    Impl& impl = *impl_;
+    if (impl.recordingDepth == impl.recordings.size()) {
+        impl.recordings.push_back(std::make_unique<detail::FilterRecording>());
+    }
+    const std::size_t index = impl.recordingDepth++;
+    detail::FilterRecording& recording = *impl.recordings[index];
+    recording.clear(area.x, area.y);
+    pushTarget({0, area, false, 0, 0, width, height, static_cast<int>(index)});
+    states_.push_back({matrix, 1, BlendMode::Normal, nullptr, 0, -1});
+    object.render(*this);
+    states_.pop_back();
+    popTarget();
+    return recording;
+}
+
+detail::FilterCache& Renderer::filterCache(DisplayObject& object)
+{
+    auto& cache = object.filterCache_;
+    if (!cache || cache->context != context_.get()) {
+        cache = std::make_unique<detail::FilterCache>();
+        cache->context = context_.get();
+    }
+    return *cache;
+}
+
+void Renderer::replay(const detail::FilterRecording& recording, const Surface& into, const Rectangle& area)
+{
+    Impl& impl = *impl_;
+    gl::GlStateGuard guard;
+    pushTarget(into.target({0, 0, area.width, area.height}));
+    VESK_GL(glDisable(GL_SCISSOR_TEST));
+    VESK_GL(glClearColor(0, 0, 0, 0));
+    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    const Vertex* next = recording.vertices.data();
+    for (const detail::RecordedBatch& batch : recording.batches) {
+        impl.batchTexture = batch.texture;
+        impl.batchVersion = batch.version;
+        impl.batchStraight = batch.straight;
+        impl.batchBlend = batch.blend;
+        impl.batchEffect = batch.effect;
+        impl.batchClipId = batch.clipped ? 1 : 0;
+        impl.batchClip = batch.clip;
+        std::copy_n(next, batch.vertexCount, impl.vertices.get());
+        impl.vertexCount = batch.vertexCount;
+        next += batch.vertexCount;
+        flush();
+    }
+    popTarget();
+}
+
+void Renderer::blurPass(const Surface& from, const Surface& to, const Rectangle& area, float stepX,
+                        float stepY, float radius)
+{
+    Effect blur{Effect::Kind::Blur, {}};
+    const float sigma = std::max(radius / 2, 0.5f);
+    const float step = std::max(1.0f, sigma * 3 / 4);
+    float total = 0;
+    for (int i = 0; i < 5; ++i) {
+        const float x = static_cast<float>(i) * step;
+        blur.values[static_cast<std::size_t>(2 + i)] = std::exp(-x * x / (2 * sigma * sigma));
+        total += blur.values[static_cast<std::size_t>(2 + i)] * (i == 0 ? 1 : 2);
+    }
+    for (int i = 0; i < 5; ++i) {
+        blur.values[static_cast<std::size_t>(2 + i)] /= total;
+    }
+    blur.values[0] = stepX * step / static_cast<float>(from.width);
+    blur.values[1] = stepY * step / static_cast<float>(from.height);
+    gl::GlStateGuard guard;
+    pushTarget(to.target(area));
+    VESK_GL(glDisable(GL_SCISSOR_TEST));
+    VESK_GL(glClearColor(0, 0, 0, 0));
+    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    states_.push_back({Matrix{}, 1, BlendMode::Normal, nullptr, 0, -1});
+    drawSurface(from.texture, 0, area, blur);
+    states_.pop_back();
+    popTarget();
+}
+
+void Renderer::redrawFilter(detail::FilterCache& cache, detail::FilterRecording& recording,
+                            const Rectangle& area, int width, int height, const std::array<float, 2>& blur,
+                            bool glow)
+{
+    ++filterRedraws_;
+    if (!cache.content || cache.width != width || cache.height != height) {
+        cache.content = ConcreteTexture::create(*this, width, height, 1, true);
+        cache.glow.reset();
+        cache.width = width;
+        cache.height = height;
+    }
+    cache.content->markChanged();
+    replay(recording, Surface::of(*cache.content), area);
+    if (glow) {
+        if (!cache.glow) {
+            cache.glow = ConcreteTexture::create(*this, width, height, 1, true);
+        }
+        cache.glow->markChanged();
+        const TempTarget horizontal(width, height);
+        blurPass(Surface::of(*cache.content), horizontal.surface(), area, 1, 0, blur[0]);
+        blurPass(horizontal.surface(), Surface::of(*cache.glow), area, 0, 1, blur[1]);
+        cache.glowVersion = cache.glow->contentVersion();
+    } else {
+        cache.glow.reset();
+    }
+    // A dry run draws nothing, so what it leaves must not be reused.
+    cache.contentVersion = dryRun_ ? 0 : cache.content->contentVersion();
+    cache.blur = blur;
+    std::swap(cache.drawn, recording);
 }
 
 void Renderer::renderFiltered(DisplayObject& object)
 {
     const State s = states_.back();
-    const Target& t = impl_->targets.back();
+    const Target t = impl_->targets.back();
     const FragmentFilter& filter = *object.filter();
     Rectangle area = s.matrix.transform(object.localBounds());
     area = {area.x - filter.paddingX(), area.y - filter.paddingY(), area.width + 2 * filter.paddingX(),
@@ -672,63 +843,37 @@ void Renderer::renderFiltered(DisplayObject& object)
     const int h = std::min(maxTextureSize(), static_cast<int>(std::ceil((area.bottom() - top) * ppy)));
     area = {left, top, static_cast<float>(w) / ppx, static_cast<float>(h) / ppy};
 
-    TempTarget content(w, h);
-    {
-        gl::GlStateGuard guard;
-        pushTarget(content.target(area));
-        VESK_GL(glDisable(GL_SCISSOR_TEST));
-        VESK_GL(glClearColor(0, 0, 0, 0));
-        VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
-        states_.push_back({s.matrix, 1, BlendMode::Normal, nullptr, 0, -1});
-        object.render(*this);
-        states_.pop_back();
-        popTarget();
+    const auto* glow = dynamic_cast<const GlowFilter*>(&filter);
+    const std::array<float, 2> blur =
+        glow ? std::array{glow->options().blurX * ppx, glow->options().blurY * ppy} : std::array<float, 2>{};
+    detail::FilterRecording& recording = recordContent(object, s.matrix, area, w, h);
+    detail::FilterCache& cache = filterCache(object);
+    const bool current = cache.content && cache.width == w && cache.height == h && cache.blur == blur &&
+                         cache.content->contentVersion() == cache.contentVersion &&
+                         (!glow || (cache.glow && cache.glow->contentVersion() == cache.glowVersion)) &&
+                         cache.drawn.sameContent(recording);
+    if (!current) {
+        redrawFilter(cache, recording, area, w, h, blur, glow != nullptr);
     }
+    --impl_->recordingDepth;
+
     states_.push_back({Matrix{}, s.alpha, s.blend, nullptr, s.clipId, s.clipDepth});
+    const ConcreteTexture& content = *cache.content;
     if (const auto* cm = dynamic_cast<const ColorMatrixFilter*>(&filter)) {
-        drawTempTarget(content, area, {Effect::Kind::ColorMatrix, cm->matrix()});
-    } else if (const auto* glow = dynamic_cast<const GlowFilter*>(&filter)) {
+        drawSurface(content.glName(), content.contentVersion(), area,
+                    {Effect::Kind::ColorMatrix, cm->matrix()});
+    } else if (glow) {
         const auto& o = glow->options();
-        const auto blurPass = [&](const TempTarget& from, TempTarget& to, float stepX, float stepY,
-                                  float radius) {
-            Effect blur{Effect::Kind::Blur, {}};
-            const float sigma = std::max(radius / 2, 0.5f);
-            const float step = std::max(1.0f, sigma * 3 / 4);
-            float total = 0;
-            for (int i = 0; i < 5; ++i) {
-                const float x = static_cast<float>(i) * step;
-                blur.values[static_cast<std::size_t>(2 + i)] = std::exp(-x * x / (2 * sigma * sigma));
-                total += blur.values[static_cast<std::size_t>(2 + i)] * (i == 0 ? 1 : 2);
-            }
-            for (int i = 0; i < 5; ++i) {
-                blur.values[static_cast<std::size_t>(2 + i)] /= total;
-            }
-            blur.values[0] = stepX * step / static_cast<float>(from.width);
-            blur.values[1] = stepY * step / static_cast<float>(from.height);
-            gl::GlStateGuard guard;
-            pushTarget(to.target(area));
-            VESK_GL(glDisable(GL_SCISSOR_TEST));
-            VESK_GL(glClearColor(0, 0, 0, 0));
-            VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
-            states_.push_back({Matrix{}, 1, BlendMode::Normal, nullptr, 0, -1});
-            drawTempTarget(from, area, blur);
-            states_.pop_back();
-            popTarget();
-        };
-        TempTarget horizontal(w, h);
-        TempTarget vertical(w, h);
-        blurPass(content, horizontal, 1, 0, o.blurX * ppx);
-        blurPass(horizontal, vertical, 0, 1, o.blurY * ppy);
         Effect glowEffect{Effect::Kind::Glow, {}};
         glowEffect.values[0] = static_cast<float>((o.color >> 16) & 0xFF) / 255;
         glowEffect.values[1] = static_cast<float>((o.color >> 8) & 0xFF) / 255;
         glowEffect.values[2] = static_cast<float>(o.color & 0xFF) / 255;
         glowEffect.values[3] = o.alpha;
         glowEffect.values[4] = o.strength;
-        drawTempTarget(vertical, area, glowEffect);
-        drawTempTarget(content, area, {});
+        drawSurface(cache.glow->glName(), cache.glow->contentVersion(), area, glowEffect);
+        drawSurface(content.glName(), content.contentVersion(), area, {});
     } else {
-        drawTempTarget(content, area, {});
+        drawSurface(content.glName(), content.contentVersion(), area, {});
     }
     states_.pop_back();
 }

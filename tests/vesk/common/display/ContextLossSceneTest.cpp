@@ -4,6 +4,7 @@
 
 #include "engine/display/Image.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/display/TextureAtlas.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::vector<std::uint8_t> quarters(int w, int h)
     return px;
 }
 
-TEST(ContextLossSceneTest, AStoreTextureAndAnImageControlComeBackInPlaceAndTheSceneIsUnchanged)
+TEST(ContextLossSceneTest, StoreTexturesAnAtlasAndAnImageControlComeBackInPlaceAndTheSceneIsUnchanged)
 {
     AssetTestRig rig;
     AssetFiles files;
@@ -38,18 +39,30 @@ TEST(ContextLossSceneTest, AStoreTextureAndAnImageControlComeBackInPlaceAndTheSc
     };
     const std::string stored = write("stored.rqz");
     const std::string shown = write("shown.rqz");
+    const std::string sheet = write("sheet.rqz");
+    vesk::testing::writeFile(files.dir.path() / "sheet.xml",
+                             vesk::testing::bytesOf(R"(<TextureAtlas imagePath="sheet.png">
+  <SubTexture name="lower_right" x="4" y="4" width="4" height="4"/></TextureAtlas>)"));
     CustomImageLoader::installServices(rig.services());
 
     auto assets = std::make_shared<LayeredAssets>(nullptr, rig.services());
     assets->enqueueWithName(std::filesystem::path(stored), "stored");
+    assets->enqueueWithName(std::filesystem::path(sheet), "sheet");
+    assets->enqueueWithName(std::filesystem::path(files.path("sheet.xml")), "sheet");
     double progress = 0;
     assets->loadQueue([&](double ratio) { progress = ratio; });
     rig.finish();
     ASSERT_EQ(progress, 1.0);
 
-    auto stage = std::make_shared<engine::Stage>(32, 16);
+    auto stage = std::make_shared<engine::Stage>(40, 16);
     auto image = std::make_shared<engine::Image>(assets->getTexture("stored"));
     stage->addChild(image);
+    const auto atlas = assets->assetManager().getTextureAtlas("sheet");
+    ASSERT_NE(atlas, nullptr);
+    const auto atlasTexture = atlas->texture();
+    auto piece = std::make_shared<engine::Image>(assets->getTexture("lower_right"));
+    piece->setX(32);
+    stage->addChild(piece);
     auto control = std::make_shared<CustomImageLoader>();
     control->setX(16);
     stage->addChild(control);
@@ -82,6 +95,7 @@ TEST(ContextLossSceneTest, AStoreTextureAndAnImageControlComeBackInPlaceAndTheSc
     EXPECT_EQ(completes, 2);
     EXPECT_EQ(assets->getTexture("stored"), image->texture());
     EXPECT_EQ(control->image()->texture(), controlTexture);
+    EXPECT_EQ(assets->assetManager().getTextureAtlas("sheet")->texture(), atlasTexture);
     EXPECT_EQ(engine::testing::maxChannelDifference(rig.gl.renderer->snapshotStage(*stage), before), 0);
     EXPECT_TRUE(rig.errors.empty());
 
