@@ -19,6 +19,7 @@
 #include "engine/app/Application.hpp"
 #include "engine/app/Error.hpp"
 #include "engine/app/FrameLoop.hpp"
+#include "engine/app/GarbageCollector.hpp"
 #include "engine/app/LaunchOptions.hpp"
 #include "engine/app/SdlSystem.hpp"
 #include "engine/app/SdlWindow.hpp"
@@ -26,6 +27,8 @@
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/overlay/OverlayObject.hpp"
+#include "engine/overlay/OverlayView.hpp"
 #include "engine/sound/MixerBackend.hpp"
 #include "engine/ui/PopUpManager.hpp"
 
@@ -56,7 +59,7 @@ std::optional<std::pair<int, int>> mobileEmulation()
 
 // Opens the window, runs the start-up and the frame loop until quit (or for the asked frames) and
 // saves the screenshot when asked.
-void run(const LaunchOptions& options)
+int run(const LaunchOptions& options)
 {
     const auto emulation = mobileEmulation();
     SdlWindow window({.width = emulation ? emulation->first : 640,
@@ -83,8 +86,11 @@ void run(const LaunchOptions& options)
 
     auto renderer = std::make_unique<Renderer>();
     auto stage = std::make_shared<Stage>();
-    auto overlay = std::make_shared<DisplayObjectContainer>();
-    stage->addChild(overlay);
+    // The overlay layer (the logo) draws over everything else on the stage.
+    auto overlay = std::make_shared<OverlayObject>();
+    auto overlayView = std::make_shared<OverlayView>(overlay);
+    stage->addChild(overlayView);
+    GarbageCollector garbage;
     auto popUps = std::make_shared<PopUpManager>(stage, Stage::DESIGN_WIDTH, Stage::DESIGN_HEIGHT);
     PopUpManager::install(popUps);
     vesk::errors::UiErrorAlerts alerts(*popUps);
@@ -102,7 +108,7 @@ void run(const LaunchOptions& options)
                                        .nativeUtil = &bridge,
                                        .config = &vesk::Vesk::clientConfig(),
                                        .resDir = vesk::utils::AssetUtil::resDir(),
-                                       .collectGarbage = {},
+                                       .collectGarbage = [&garbage] { garbage.collect(); },
                                        .enqueueHomeAssets = vesk::enqueueHomeAssets,
                                        .enqueueHomeSspjs = vesk::homeProjectLoader(shell)});
 
@@ -146,9 +152,9 @@ void run(const LaunchOptions& options)
     const auto input = loop.addFrameHook([&] {
         window.processEvents(*stage,
                              [&application](const SDL_Event& e) { applySdlLifecycleEvent(application, e); });
-        // The logo's layer stays above the display list.
-        if (!overlay->children().empty() && stage->childIndex(*overlay) != stage->numChildren() - 1) {
-            stage->setChildIndex(*overlay, stage->numChildren() - 1);
+        // The overlay layer stays above the display list.
+        if (!overlay->children().empty() && stage->childIndex(*overlayView) != stage->numChildren() - 1) {
+            stage->setChildIndex(*overlayView, stage->numChildren() - 1);
         }
     });
     const auto draw = loop.addFrameListener([&](double seconds) {
@@ -187,6 +193,7 @@ void run(const LaunchOptions& options)
     PopUpManager::install(nullptr);
     vesk::Vesk::reset();
     renderer.reset();
+    return application.exitCode();
 }
 
 } // namespace
@@ -208,10 +215,9 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        run(options);
+        return run(options);
     } catch (const Error& e) {
         std::fprintf(stderr, "vesk: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

@@ -12,8 +12,8 @@
 #include "engine/app/ArgumentError.hpp"
 #include "engine/app/FrameLoop.hpp"
 #include "engine/display/DelayedCall.hpp"
-#include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/Juggler.hpp"
+#include "engine/overlay/OverlayObject.hpp"
 #include "engine/timeline/TimelineBundle.hpp"
 
 namespace vesk {
@@ -36,7 +36,7 @@ Startup::Host Startup::prepare(Host host, Services& services)
 Startup::Startup(Host host, Services services)
     : StartupBase(prepare(std::move(host), services), false), services_(std::move(services))
 {
-    loadingDialog_ = std::make_shared<boot::LoadingDialog>(1.0F);
+    loadingDialog_ = std::make_shared<boot::native2d::LoadingDialog>(1.0F);
     services_.nativeOverlay->addChild(loadingDialog_);
     Vesk::leaderCharId = utils::GameUtil::randomCharId(true);
 }
@@ -95,7 +95,7 @@ void Startup::onBundle(const Bundle& bundle)
     if (services_.enqueueNetworkViewAssets) {
         services_.enqueueNetworkViewAssets(*assets_);
     }
-    logoComplete_ = loadingDialog_->addEventListener(boot::LoadingDialog::COMPLETE,
+    logoComplete_ = loadingDialog_->addEventListener(boot::native2d::LoadingDialog::COMPLETE,
                                                      [this](engine::Event&) { onLogoComplete(); });
     logoDisplayStart_ = now();
     loadingDialog_->startWithAssetManager(*assets_);
@@ -122,8 +122,8 @@ void Startup::onLogoComplete()
 void Startup::removeLogo()
 {
     logoRemoval_.reset();
-    services_.nativeOverlay->removeChildren(true);
     if (loadingDialog_) {
+        services_.nativeOverlay->removeChild(*loadingDialog_);
         loadingDialog_->dispose();
         loadingDialog_.reset();
     }

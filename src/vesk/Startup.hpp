@@ -15,13 +15,13 @@
 
 namespace vesk::engine {
 class DelayedCall;
-class DisplayObjectContainer;
 class Juggler;
+class OverlayObject;
 class TimelineBundle;
 } // namespace vesk::engine
-namespace vesk::boot {
+namespace vesk::boot::native2d {
 class LoadingDialog;
-} // namespace vesk::boot
+} // namespace vesk::boot::native2d
 
 namespace vesk {
 
@@ -39,8 +39,8 @@ public:
         common::AssetServices assetServices;
         // Runs the logo's removal; must outlive the entry object.
         engine::Juggler* juggler = nullptr;
-        // The layer above the display list that holds the logo.
-        std::shared_ptr<engine::DisplayObjectContainer> nativeOverlay;
+        // The overlay layer, drawn above the display list, that holds the logo.
+        std::shared_ptr<engine::OverlayObject> nativeOverlay;
         // Queues the network overlay's two packaged pictures.
         std::function<void(utils::IAssetManager&)> enqueueNetworkViewAssets;
         // Milliseconds; the frame loop's clock when not given.
@@ -54,7 +54,10 @@ public:
     ~Startup() override;
 
     // Null after the logo was removed.
-    [[nodiscard]] const std::shared_ptr<boot::LoadingDialog>& loadingDialog() const { return loadingDialog_; }
+    [[nodiscard]] const std::shared_ptr<boot::native2d::LoadingDialog>& loadingDialog() const
+    {
+        return loadingDialog_;
+    }
     [[nodiscard]] const std::shared_ptr<common::IAssets>& assets() const { return assets_; }
     [[nodiscard]] double logoDisplayStart() const { return logoDisplayStart_; }
     [[nodiscard]] std::shared_ptr<OuterFrame> outerFrame() const;
@@ -74,7 +77,7 @@ private:
     [[nodiscard]] double now() const;
 
     Services services_;
-    std::shared_ptr<boot::LoadingDialog> loadingDialog_;
+    std::shared_ptr<boot::native2d::LoadingDialog> loadingDialog_;
     std::shared_ptr<common::IAssets> assets_;
     double logoDisplayStart_ = 0;
     std::shared_ptr<engine::DelayedCall> logoRemoval_;

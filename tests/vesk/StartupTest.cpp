@@ -15,6 +15,7 @@
 #include "engine/display/Juggler.hpp"
 #include "engine/display/KeyboardEvent.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/overlay/OverlayObject.hpp"
 #include "engine/ui/Alert.hpp"
 #include "engine/ui/PopUpManager.hpp"
 
@@ -76,7 +77,6 @@ public:
         services.trackingId = options.trackingId;
         services.tracker.sender = sender;
         services.tracker.clientIdStore = std::make_shared<testing::MemoryClientIdStore>();
-        stage->addChild(overlay);
         engine::PopUpManager::install(popUps);
         startup =
             std::make_unique<Startup>(common::StartupBase::Host{.application = &application,
@@ -127,8 +127,7 @@ public:
     engine::Application application{
         {.dataDirectory = hub.directory / "data", .applicationDirectory = hub.directory / "app"}};
     std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>();
-    std::shared_ptr<engine::DisplayObjectContainer> overlay =
-        std::make_shared<engine::DisplayObjectContainer>();
+    std::shared_ptr<engine::OverlayObject> overlay = std::make_shared<engine::OverlayObject>();
     std::shared_ptr<engine::PopUpManager> popUps = std::make_shared<engine::PopUpManager>(stage, 640, 1136);
     engine::Juggler juggler;
     testing::AssetTestRig assets;
@@ -143,10 +142,10 @@ public:
 
 TEST(StartupTest, TheLogoStaysUntilASecondAfterTheQueueAndAtLeast150MsAfterTheBoot)
 {
-    for (const double queueMs : {400.0, 1000.0, 1700.0}) {
+    for (const double queueMs : {200.0, 1000.0, 3000.0}) {
         StartupRig rig;
         EXPECT_TRUE(rig.startup->loadingDialog());
-        EXPECT_EQ(rig.overlay->numChildren(), 1u) << "the logo shows from the construction on";
+        EXPECT_EQ(rig.overlay->children().size(), 1u) << "the logo shows from the construction on";
         rig.frame();
         rig.application.invoke({});
         ASSERT_TRUE(rig.bundleDone);
@@ -161,7 +160,7 @@ TEST(StartupTest, TheLogoStaysUntilASecondAfterTheQueueAndAtLeast150MsAfterTheBo
         EXPECT_TRUE(rig.startup->loadingDialog()) << queueMs;
         rig.advance(2);
         EXPECT_FALSE(rig.startup->loadingDialog()) << queueMs;
-        EXPECT_EQ(rig.overlay->numChildren(), 0u);
+        EXPECT_TRUE(rig.overlay->children().empty());
     }
 }
 

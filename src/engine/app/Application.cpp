@@ -166,12 +166,13 @@ void Application::invoke(InvokeArguments arguments)
     dispatchEventWith(INVOKE, false, std::move(arguments));
 }
 
-void Application::exit()
+void Application::exit(int code)
 {
     if (exiting_) {
         return;
     }
     exiting_ = true;
+    exitCode_ = code;
     dispatchEventWith(EXITING);
     if (exitHandler_) {
         exitHandler_();

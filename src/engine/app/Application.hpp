@@ -88,8 +88,10 @@ public:
     void deactivate();
     [[nodiscard]] bool active() const { return active_; }
     void invoke(InvokeArguments arguments);
-    // Dispatches EXITING once, then calls the exit handler (the frame loop's quit).
-    void exit();
+    // Dispatches EXITING once, then calls the exit handler (the frame loop's quit); the process
+    // then ends with `code` (a later call changes nothing).
+    void exit(int code = 0);
+    [[nodiscard]] int exitCode() const { return exitCode_; }
     void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
     [[nodiscard]] bool exiting() const { return exiting_; }
 
@@ -107,6 +109,7 @@ private:
     std::function<void()> exitHandler_;
     bool active_ = true;
     bool exiting_ = false;
+    int exitCode_ = 0;
 };
 
 } // namespace vesk::engine

@@ -15,12 +15,14 @@ OverlayFill OverlayFill::linear(std::vector<Stop> stops, float rotation)
 void OverlayShape::drawRect(float x, float y, float width, float height, OverlayFill fill)
 {
     rects_.push_back({x, y, width, height, 0, 0, std::move(fill)});
+    ++revision_;
 }
 
 void OverlayShape::drawRoundRect(float x, float y, float width, float height, float ellipseWidth,
                                  float ellipseHeight, OverlayFill fill)
 {
     rects_.push_back({x, y, width, height, ellipseWidth, ellipseHeight, std::move(fill)});
+    ++revision_;
 }
 
 } // namespace vesk::engine

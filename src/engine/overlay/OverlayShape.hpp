@@ -42,11 +42,18 @@ public:
     void drawRect(float x, float y, float width, float height, OverlayFill fill);
     void drawRoundRect(float x, float y, float width, float height, float ellipseWidth, float ellipseHeight,
                        OverlayFill fill);
-    void clear() { rects_.clear(); }
+    void clear()
+    {
+        rects_.clear();
+        ++revision_;
+    }
     [[nodiscard]] const std::vector<Rect>& rects() const { return rects_; }
+    // Counts the changes, so that a painted copy knows when it is stale.
+    [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
 private:
     std::vector<Rect> rects_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace vesk::engine

@@ -1,1 +1,1 @@
-vesk_sources(vesk_engine OverlayObject.cpp OverlayShape.cpp)
+vesk_sources(vesk_engine OverlayObject.cpp OverlayShape.cpp OverlayRaster.cpp OverlayView.cpp)

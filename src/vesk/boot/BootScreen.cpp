@@ -413,9 +413,7 @@ void BootScreen::endBoot()
 
 void BootScreen::showErrorAlert(const std::string& message)
 {
-    engine::Application* application = services_.application;
-    services_.alerts->showAlert(message, "Error",
-                                {{"終了する", true, [application] { application->exit(); }}});
+    services_.showExitAlert(message);
 }
 
 void BootScreen::dispose()

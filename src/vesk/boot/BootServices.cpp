@@ -1,6 +1,11 @@
 #include "vesk/boot/BootServices.hpp"
 
+#include "vesk/errors/IErrorAlerts.hpp"
+
+#include "engine/app/Application.hpp"
 #include "engine/app/Error.hpp"
+
+#include <cstdlib>
 
 #include <optional>
 
@@ -15,6 +20,12 @@ std::optional<BootServices>& slot()
 }
 
 } // namespace
+
+void BootServices::showExitAlert(const std::string& message) const
+{
+    engine::Application* app = application;
+    alerts->showAlert(message, "Error", {{"終了する", true, [app] { app->exit(EXIT_FAILURE); }}});
+}
 
 void BootServices::install(BootServices services)
 {

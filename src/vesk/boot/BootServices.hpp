@@ -48,6 +48,9 @@ struct BootServices {
     std::function<void(common::IAssets&)> enqueueHomeAssets;
     std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> enqueueHomeSspjs;
 
+    // The "Error" alert whose one button "終了する" ends the application with EXIT_FAILURE.
+    void showExitAlert(const std::string& message) const;
+
     static void install(BootServices services);
     // Throws Error "Boot services are not installed" before install.
     [[nodiscard]] static const BootServices& get();

@@ -179,9 +179,7 @@ void ResourceUnpacker::showErrorAlert(const std::string& message)
     services_.application->setSystemIdleMode(engine::Application::IDLE_MODE_NORMAL);
     stopClip();
     setVisible(false);
-    engine::Application* application = services_.application;
-    services_.alerts->showAlert(message, "Error",
-                                {{"終了する", true, [application] { application->exit(); }}});
+    services_.showExitAlert(message);
 }
 
 void ResourceUnpacker::showRetryAlert(const std::string& message)

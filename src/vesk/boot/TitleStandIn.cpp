@@ -5,11 +5,9 @@
 #include "vesk/common/display/IAssets.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/data/Messages.hpp"
-#include "vesk/errors/IErrorAlerts.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
 
-#include "engine/app/Application.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/Quad.hpp"
 #include "engine/display/TouchEvent.hpp"
@@ -26,10 +24,7 @@ TitleScreen::GameStart& gameStart()
 
 void showConnectionError(const std::string& message)
 {
-    const auto& services = BootServices::get();
-    engine::Application* application = services.application;
-    services.alerts->showAlert(message, "Error",
-                               {{"終了する", true, [application] { application->exit(); }}});
+    BootServices::get().showExitAlert(message);
 }
 
 std::string messageOf(const engine::Event& event)

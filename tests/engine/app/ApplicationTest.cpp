@@ -127,10 +127,11 @@ TEST_F(ApplicationTest, LifecycleEventsDispatchOnlyOnChange)
     app.deactivate();
     app.deactivate();
     app.activate();
-    app.exit();
-    app.exit();
+    app.exit(3);
+    app.exit(0);
     EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate", "exiting"}));
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(app.exitCode(), 3) << "the first exit's code holds";
 }
 
 TEST_F(ApplicationTest, InvokeCarriesItsArguments)

@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests ProgressBarTest.cpp)
+vesk_test_sources(vesk_tests ProgressBarTest.cpp LoadingDialogTest.cpp)
