@@ -4,6 +4,7 @@
 // title.
 
 #include "engine/display/GlTestContext.hpp"
+#include "support/ErrorTexts.hpp"
 #include "support/PollUntil.hpp"
 #include "support/RecordingAlerts.hpp"
 #include "support/TempDirectory.hpp"
@@ -107,13 +108,7 @@ protected:
             juggler.advanceTime(seconds);
             stage->advanceTime(seconds);
         });
-        loop.setUncaughtErrorHandler([this](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                errors.emplace_back(e.what());
-            }
-        });
+        loop.setUncaughtErrorHandler(testing::collectErrorTexts(errors));
         ShellContext context{&juggler, gl.renderer.get(), stage, [] {}};
         auto parts = makeShellParts(context);
         // The configuration is loaded by the test: every boot starts at the caution.

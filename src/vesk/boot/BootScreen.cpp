@@ -1,5 +1,6 @@
 #include "vesk/boot/BootScreen.hpp"
 
+#include "vesk/Constants.hpp"
 #include "vesk/boot/ResourceUnpacker.hpp"
 #include "vesk/boot/ResourceUpdatePlan.hpp"
 #include "vesk/boot/TitleStandIn.hpp"
@@ -130,11 +131,15 @@ bool BootScreen::hasBackground() const
     return false;
 }
 
+std::shared_ptr<engine::TimelineBundle> BootScreen::loadingBundle() const
+{
+    return assets_->getObjectAs<engine::TimelineBundle>(std::string(Constants::LOADING_BUNDLE_NAME));
+}
+
 void BootScreen::showLoadingLayer()
 {
     if (!loading::LoadingLayer::isInit()) {
-        loading::LoadingLayer::init(
-            {}, assets_->getObjectAs<engine::TimelineBundle>(loading::LoadingLayer::TIMELINE));
+        loading::LoadingLayer::init({}, loadingBundle());
     }
     loading::LoadingLayer::start();
 }
@@ -238,9 +243,7 @@ void BootScreen::download(std::vector<std::string> urls)
 {
     state_ = State::Downloading;
     timingMetrics_ = std::make_shared<metrics::TimingMetrics>(CATEGORY, metrics::TimingMetrics::VAR_UNPACK);
-    unpacker_ = std::make_shared<ResourceUnpacker>(
-        std::move(urls), assets_->getObjectAs<engine::TimelineBundle>(loading::LoadingLayer::TIMELINE),
-        services_);
+    unpacker_ = std::make_shared<ResourceUnpacker>(std::move(urls), loadingBundle(), services_);
     listeners_.push_back(unpacker_->addEventListener(
         ResourceUnpacker::COMPLETE, guard_.wrap([this](engine::Event&) { onDownloadComplete(); })));
     addChild(unpacker_);

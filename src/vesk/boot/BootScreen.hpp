@@ -17,6 +17,7 @@
 
 namespace vesk::engine {
 class DisplayObject;
+class TimelineBundle;
 class Tween;
 } // namespace vesk::engine
 
@@ -116,6 +117,8 @@ private:
     void stopMusic();
     void showErrorAlert(const std::string& message);
     void showLoadingLayer();
+    // The loading animation that start-up keeps in the root layer; null without one.
+    [[nodiscard]] std::shared_ptr<engine::TimelineBundle> loadingBundle() const;
 
     BootServices services_;
     std::shared_ptr<common::IAssets> assets_;
