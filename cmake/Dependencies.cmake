@@ -38,7 +38,8 @@ add_library(deps::stacktrace INTERFACE IMPORTED GLOBAL)
 target_compile_definitions(deps::stacktrace INTERFACE BOOST_STACKTRACE_USE_ADDR2LINE)
 target_link_libraries(deps::stacktrace INTERFACE Boost::headers ${CMAKE_DL_LIBS})
 
-if(VESK_BUILD_TESTS)
+# Benchmarks that run over the test fakes link GoogleTest too.
+if(VESK_BUILD_TESTS OR VESK_BUILD_BENCH)
   find_package(GTest REQUIRED)
 endif()
 if(VESK_BUILD_BENCH)

@@ -232,7 +232,9 @@ int main(int argc, char** argv)
                         reporter.time(measured) / base, target);
         }
     }
-    std::printf("allocations in 100 warm encodes: CmdEndQuest %ld, CmdGetUserStatus %ld\n",
-                warmAllocations(END_QUEST), warmAllocations(USER_STATUS));
+    if (vesk::bench::countsAllocations) {
+        std::printf("allocations in 100 warm encodes: CmdEndQuest %ld, CmdGetUserStatus %ld\n",
+                    warmAllocations(END_QUEST), warmAllocations(USER_STATUS));
+    }
     return 0;
 }

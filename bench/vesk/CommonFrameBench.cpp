@@ -195,16 +195,7 @@ std::pair<int, long> allocatingFrames()
     for (int i = 0; i < 10; ++i) {
         s.step();
     }
-    int frames = 0;
-    long total = 0;
-    for (int i = 0; i < 300; ++i) {
-        const long before = vesk::bench::allocationCount();
-        s.step();
-        const long made = vesk::bench::allocationCount() - before;
-        frames += made > 0 ? 1 : 0;
-        total += made;
-    }
-    return {frames, total};
+    return vesk::bench::allocatingFrames(300, [&s] { s.step(); });
 }
 
 } // namespace
@@ -222,6 +213,10 @@ int main(int argc, char** argv)
     if (bare > 0) {
         std::printf("ratio headerRedraw / bareTexts = %.2f (target at most 1.5)\n",
                     reporter.time("headerRedraw") / bare);
+    }
+    if (!vesk::bench::countsAllocations) {
+        std::printf("allocations are not counted in a sanitizer build\n");
+        return 0;
     }
     const auto [frames, total] = allocatingFrames();
     std::printf("frames that allocate, of 300 steady frames: %d, %ld allocations (target: none)\n", frames,

@@ -17,3 +17,7 @@ target_include_directories(common_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/benc
 vesk_bench(select_list_scroll_bench ${CMAKE_CURRENT_LIST_DIR}/SelectListScrollBench.cpp)
 target_link_libraries(select_list_scroll_bench PRIVATE vesk_client)
 target_include_directories(select_list_scroll_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+
+vesk_bench(shell_frame_bench ${CMAKE_CURRENT_LIST_DIR}/ShellFrameBench.cpp)
+target_link_libraries(shell_frame_bench PRIVATE vesk_client vesk_native GTest::gtest)
+target_include_directories(shell_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)

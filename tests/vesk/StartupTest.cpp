@@ -12,6 +12,7 @@
 #include "vesk/utils/DeviceUtil.hpp"
 
 #include "engine/app/Application.hpp"
+#include "engine/app/SdlSystem.hpp"
 #include "engine/display/Juggler.hpp"
 #include "engine/display/KeyboardEvent.hpp"
 #include "engine/display/Stage.hpp"
@@ -20,6 +21,8 @@
 #include "engine/ui/PopUpManager.hpp"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <stdexcept>
 
@@ -259,6 +262,23 @@ TEST(StartupTest, MobileLifecycleStopsRenderingAndPausesTheRootOnceItExists)
     EXPECT_EQ(rig.log, (Lines{"load bundle"})) << "the mobile branch starts at once";
     rig.application.deactivate();
     rig.application.activate();
+    EXPECT_EQ(rig.log, (Lines{"load bundle", "pause sound", "resume sound"}));
+}
+
+TEST(StartupTest, MinimisingTheEmulatedPhoneWindowPausesAndRestoringResumes)
+{
+    StartupRig rig({.mobileEmulation = true, .screenWidth = 1080, .screenHeight = 1920});
+    rig.frame();
+    const auto window = [&rig](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        EXPECT_TRUE(engine::applySdlLifecycleEvent(rig.application, event));
+    };
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_FALSE(rig.startup->isRendering());
+    window(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(rig.startup->isRendering());
     EXPECT_EQ(rig.log, (Lines{"load bundle", "pause sound", "resume sound"}));
 }
 

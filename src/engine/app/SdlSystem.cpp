@@ -77,11 +77,14 @@ bool applySdlLifecycleEvent(Application& application, const SDL_Event& event)
         application.activate();
         return true;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // A minimised window is in the background even where the focus stays.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED) {
             application.activate();
             return true;
         }
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             application.deactivate();
             return true;
         }

@@ -144,8 +144,28 @@ void DisplayObjectContainer::swapChildrenAt(std::size_t a, std::size_t b)
 
 void DisplayObjectContainer::sortChildren(const Comparator& less)
 {
-    std::stable_sort(children_.begin(), children_.end(),
-                     [&less](const auto& l, const auto& r) { return less(*l, *r); });
+    // Lists are mostly re-sorted after a few of their children moved: a stable insertion pass
+    // takes those without the merge sort's buffer, and hands a list far out of order over to it.
+    const auto before = [&less](const auto& l, const auto& r) { return less(*l, *r); };
+    const std::size_t n = children_.size();
+    std::size_t budget = 4 * n;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!before(children_[i], children_[i - 1])) {
+            continue;
+        }
+        std::shared_ptr<DisplayObject> moving = std::move(children_[i]);
+        std::size_t j = i;
+        for (; j > 0 && budget > 0 && before(moving, children_[j - 1]); --j, --budget) {
+            children_[j] = std::move(children_[j - 1]);
+        }
+        children_[j] = std::move(moving);
+        if (budget == 0) {
+            // Each step so far kept equal children in order, so the merge sort ends where a
+            // stable sort of the original order would.
+            std::stable_sort(children_.begin(), children_.end(), before);
+            return;
+        }
+    }
 }
 
 void DisplayObjectContainer::flatten()

@@ -1,6 +1,7 @@
 #include "engine/display/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace vesk::engine {
 
@@ -120,18 +121,26 @@ void EventDispatcher::invokeListeners(Event& event)
 {
     // Listeners may add or remove registrations, or destroy this dispatcher: work on a snapshot
     // and keep the registry alive; a listener removed meanwhile is skipped.
+    // The first few go on the stack: most dispatches have one or two listeners and allocate nothing.
     const auto registry = registry_;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<Listener>>> snapshot;
+    using Entry = std::pair<std::uint64_t, std::shared_ptr<Listener>>;
+    constexpr std::size_t ON_STACK = 4;
+    std::array<Entry, ON_STACK> first;
+    std::vector<Entry> rest;
+    std::size_t count = 0;
     for (const auto& entry : registry->entries) {
         if (entry.type == event.type()) {
-            snapshot.emplace_back(entry.id, entry.listener);
+            if (count < ON_STACK) {
+                first[count] = {entry.id, entry.listener};
+            } else {
+                rest.emplace_back(entry.id, entry.listener);
+            }
+            ++count;
         }
     }
     event.currentTarget_ = this;
-    for (const auto& [id, listener] : snapshot) {
-        if (event.stoppedNow_) {
-            break;
-        }
+    for (std::size_t i = 0; i < count && !event.stoppedNow_; ++i) {
+        const auto& [id, listener] = i < ON_STACK ? first[i] : rest[i - ON_STACK];
         if (registry->contains(id)) {
             (*listener)(event);
         }

@@ -135,12 +135,18 @@ void Stage::keyUp(std::uint32_t keyCode)
 
 void Stage::advanceTime(double seconds)
 {
+    // The list's buffer is kept between frames; a frame started from a listener makes its own.
     std::vector<std::shared_ptr<DisplayObject>> listeners;
+    listeners.swap(frameListeners_);
     collectFrameListeners(*this, listeners);
     for (const auto& object : listeners) {
         if (object->stage() == this) {
             object->dispatchEventWith(ENTER_FRAME, false, seconds);
         }
+    }
+    listeners.clear();
+    if (listeners.capacity() > frameListeners_.capacity()) {
+        frameListeners_.swap(listeners);
     }
 }
 

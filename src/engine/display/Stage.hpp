@@ -60,6 +60,7 @@ private:
     Rectangle viewport_;
     std::vector<std::shared_ptr<Touch>> touches_;
     std::shared_ptr<Touch> hover_;
+    std::vector<std::shared_ptr<DisplayObject>> frameListeners_;
 };
 
 } // namespace vesk::engine

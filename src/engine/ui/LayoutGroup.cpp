@@ -72,17 +72,17 @@ void LayoutGroup::layoutLine(bool horizontal)
     float along = 0;
     float across = 0;
     std::size_t index = 0;
-    std::vector<DisplayObject*> shown;
-    for (const auto& child : children()) {
-        if (child->visible()) {
-            shown.push_back(child.get());
+    // Two passes over the visible children, so that a layout on every frame allocates nothing.
+    const auto shownCount = static_cast<std::size_t>(std::count_if(
+        children().begin(), children().end(), [](const auto& child) { return child->visible(); }));
+    for (const auto& shown : children()) {
+        if (!shown->visible()) {
+            continue;
         }
-    }
-    for (DisplayObject* child : shown) {
-        const Rectangle b = child->bounds();
+        const Rectangle b = shown->bounds();
         along += horizontal ? b.width : b.height;
         across = std::max(across, horizontal ? b.height : b.width);
-        if (index + 1 < shown.size()) {
+        if (index + 1 < shownCount) {
             along += index == 0 && l.firstGap ? *l.firstGap : l.gap;
         }
         ++index;
@@ -95,7 +95,11 @@ void LayoutGroup::layoutLine(bool horizontal)
     float position = horizontal ? l.paddingLeft + (innerW - contentW) * factor(l.horizontalAlign)
                                 : l.paddingTop + (innerH - contentH) * factor(l.verticalAlign);
     index = 0;
-    for (DisplayObject* child : shown) {
+    for (const auto& shown : children()) {
+        if (!shown->visible()) {
+            continue;
+        }
+        DisplayObject* const child = shown.get();
         const Rectangle b = child->bounds();
         const float offsetX = child->x() - b.x;
         const float offsetY = child->y() - b.y;

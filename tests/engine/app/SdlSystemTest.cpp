@@ -64,10 +64,13 @@ TEST_F(SdlSystemTest, WindowAndQuitEventsDriveTheLifecycle)
     key.type = SDL_KEYDOWN;
     EXPECT_TRUE(applySdlLifecycleEvent(app, window(SDL_WINDOWEVENT_FOCUS_LOST)));
     EXPECT_TRUE(applySdlLifecycleEvent(app, window(SDL_WINDOWEVENT_FOCUS_GAINED)));
+    EXPECT_TRUE(applySdlLifecycleEvent(app, window(SDL_WINDOWEVENT_MINIMIZED)));
+    EXPECT_TRUE(applySdlLifecycleEvent(app, window(SDL_WINDOWEVENT_RESTORED)));
     EXPECT_FALSE(applySdlLifecycleEvent(app, window(SDL_WINDOWEVENT_MOVED)));
     EXPECT_FALSE(applySdlLifecycleEvent(app, key));
     EXPECT_TRUE(applySdlLifecycleEvent(app, quit));
-    EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate", "exiting"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"deactivate", "activate", "deactivate", "activate", "exiting"}));
 }
 
 } // namespace

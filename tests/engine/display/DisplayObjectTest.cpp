@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace vesk::engine {
 namespace {
@@ -102,22 +105,42 @@ TEST(DisplayObjectTest, ParentDestroyedBeforeChildLeavesNoDanglingLink)
     EXPECT_EQ(child->parentRaw(), nullptr);
 }
 
-TEST(DisplayObjectTest, StableSortKeepsOrderOfEqualKeys)
+TEST(DisplayObjectTest, SortChildrenIsStableWhetherFewOrManyAreOutOfOrder)
 {
-    auto container = std::make_shared<DisplayObjectContainer>();
-    const char* names[] = {"b1", "a1", "b2", "a2", "c1", "b3"};
-    for (const char* n : names) {
-        auto q = std::make_shared<Quad>(1, 1);
-        q->setName(n);
-        container->addChild(q);
+    // Names sort by their letter; the digits tell equal keys apart.
+    const auto named = [](const std::string& letters) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            names.push_back(letters.substr(i, 1) + std::to_string(i));
+        }
+        return names;
+    };
+    std::string sortedThenOne(60, 'b');
+    sortedThenOne += 'a';
+    std::string reversed;
+    for (int i = 0; i < 80; ++i) {
+        reversed += static_cast<char>('z' - i % 26);
     }
-    container->sortChildren(
-        [](const DisplayObject& l, const DisplayObject& r) { return l.name()[0] < r.name()[0]; });
-    std::string order;
-    for (const auto& c : container->children()) {
-        order += c->name() + " ";
+    const std::vector<std::string> cases = {"babacb", sortedThenOne, reversed, "aaaa", ""};
+    for (const std::string& letters : cases) {
+        SCOPED_TRACE(letters);
+        auto container = std::make_shared<DisplayObjectContainer>();
+        std::vector<std::string> expected = named(letters);
+        for (const auto& name : expected) {
+            auto q = std::make_shared<Quad>(1, 1);
+            q->setName(name);
+            container->addChild(q);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const std::string& l, const std::string& r) { return l[0] < r[0]; });
+        container->sortChildren(
+            [](const DisplayObject& l, const DisplayObject& r) { return l.name()[0] < r.name()[0]; });
+        std::vector<std::string> order;
+        for (const auto& c : container->children()) {
+            order.push_back(c->name());
+        }
+        EXPECT_EQ(order, expected);
     }
-    EXPECT_EQ(order, "a1 a2 b1 b2 b3 c1 ");
 }
 
 TEST(DisplayObjectTest, AddedToStageReachesDescendants)

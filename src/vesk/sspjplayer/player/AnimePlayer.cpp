@@ -16,10 +16,21 @@
 #include "engine/display/TouchEvent.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace vesk::sspjplayer {
 
 namespace {
+
+// The common part class is checked by its exact type first, which compares two pointers where a
+// cast walks the class tree; the re-sort asks this of every child.
+PartAnimePlayerBase* asPart(engine::DisplayObject* object)
+{
+    if (typeid(*object) == typeid(PartAnimePlayer)) {
+        return static_cast<PartAnimePlayer*>(object);
+    }
+    return dynamic_cast<PartAnimePlayerBase*>(object);
+}
 
 engine::BlendMode blendModeOf(const AlphaBlendType& type)
 {
@@ -481,9 +492,8 @@ void AnimePlayer::draw(int /*frame*/)
     if (currentAnime_->sortMode() != PartsSortMode::PRIO) {
         throw engine::Error("Unsupported sort mode: " + std::string(currentAnime_->sortMode().name()));
     }
-    const bool onlyParts = std::all_of(children().begin(), children().end(), [](const auto& child) {
-        return dynamic_cast<const PartAnimePlayerBase*>(child.get()) != nullptr;
-    });
+    const bool onlyParts = std::all_of(children().begin(), children().end(),
+                                       [](const auto& child) { return asPart(child.get()) != nullptr; });
     if (onlyParts) {
         // The usual tree: every child is a part player, so the comparison needs no casts checked.
         sortChildren([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
@@ -501,8 +511,7 @@ void AnimePlayer::draw(int /*frame*/)
         });
     }
     for (const auto& child : children()) {
-        if (auto* part = dynamic_cast<PartAnimePlayerBase*>(child.get());
-            part != nullptr && part->hostsChildParts()) {
+        if (auto* part = asPart(child.get()); part != nullptr && part->hostsChildParts()) {
             part->sortChildParts();
         }
     }

@@ -1,5 +1,6 @@
 vesk_test_sources(vesk_tests VeskThemeTest.cpp)
-vesk_test_sources(vesk_tests SspjBasedControlTest.cpp AnimeControlPlayerTest.cpp DynamicTextureUtilTest.cpp)
+vesk_test_sources(vesk_tests SspjBasedControlTest.cpp AnimeControlPlayerTest.cpp DynamicTextureUtilTest.cpp
+                  DynamicTextureUtilGoldenTest.cpp)
 vesk_test_sources(vesk_tests CustomImageLoaderTest.cpp AssetUrlLoaderTest.cpp AsyncRawFileLoaderTest.cpp
                   CustomAssetManagerTest.cpp MillisecondTimersTest.cpp ContextLossSceneTest.cpp)
 vesk_test_sources(vesk_tests LayeredAssetsTest.cpp)

@@ -11,13 +11,10 @@
 #include "vesk/common/display/popup/YesNoDialog.hpp"
 
 #include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
-#include "vesk/sspjplayer/xml/LoaderContext.hpp"
-#include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
-#include "vesk/sspjplayer/xml/RendererTextureBackend.hpp"
-#include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
 
 #include "vesk/common/display/ControlTestSupport.hpp"
 #include "support/GoldenImage.hpp"
+#include "support/PlainProject.hpp"
 
 #include "engine/display/GlTestContext.hpp"
 #include "engine/display/Quad.hpp"
@@ -32,25 +29,7 @@ constexpr std::uint32_t kScreen = 0x406080;
 // The sample POPUP project, read in plain mode from the fixture folder.
 std::shared_ptr<sspjplayer::Project> popUpProject(engine::Juggler& juggler, engine::Renderer& renderer)
 {
-    sspjplayer::RendererTextureBackend textures(renderer);
-    sspjplayer::PlainUrlReader reader(juggler, nullptr);
-    auto context = std::make_shared<sspjplayer::LoaderContext>();
-    context->juggler = &juggler;
-    context->textures = &textures;
-    context->urls = &reader;
-    context->log = [](const std::string&) {};
-    sspjplayer::SspjLoaderManager manager(context);
-    manager.addUrl(std::string(VESK_FIXTURES) + "/vesk/popup/popup.ssae", "POPUP");
-    bool done = false;
-    manager.start([&](sspjplayer::SspjLoaderManager&) { done = true; },
-                  [](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
-                      ADD_FAILURE() << failures.front();
-                  });
-    for (int step = 0; step < 100 && !done; ++step) {
-        juggler.advanceTime(1.0 / 60);
-    }
-    EXPECT_TRUE(done);
-    return done ? manager.result().at("POPUP") : nullptr;
+    return vesk::testing::loadPlainProject(juggler, renderer, "vesk/popup/popup.ssae", "POPUP");
 }
 
 class PopUpGoldenTest : public testing::PopUpTest {
