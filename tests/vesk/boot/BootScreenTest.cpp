@@ -1,8 +1,10 @@
 #include "vesk/boot/BootScreen.hpp"
 
+#include "support/ErrorTexts.hpp"
 #include "support/FakeAssets.hpp"
 #include "support/RecordingAlerts.hpp"
 #include "vesk/net/ClientStack.hpp"
+#include "vesk/sspjplayer/xml/FakeProjectLoader.hpp"
 
 #include "vesk/boot/ResourceUnpacker.hpp"
 #include "vesk/boot/ResourceUpdatePlan.hpp"
@@ -11,6 +13,7 @@
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/loading/LoadingLayer.hpp"
 #include "vesk/net/ConfigBody.hpp"
+#include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
 
 #include "engine/app/Application.hpp"
 #include "engine/display/Juggler.hpp"
@@ -281,6 +284,33 @@ TEST_F(BootScreenTest, EmptyingClearsTheStoredVersionBeforeTheDownload)
     unpacker().rmdirsFinished("0");
     stack.drain.drainPending();
     EXPECT_EQ(stack.config.getResVersion(), -1);
+    boot->dispose();
+}
+
+TEST_F(BootScreenTest, AFailedProjectLoadReachesTheErrorHandlerWithTheFailedNames)
+{
+    std::vector<std::shared_ptr<testing::FakeProjectLoader>> loaders;
+    auto services = BootServices::get();
+    services.enqueueHomeSspjs = [&loaders] {
+        auto manager = std::make_unique<sspjplayer::SspjLoaderManager>();
+        for (const char* id : {"X", "Y"}) {
+            loaders.push_back(std::make_shared<testing::FakeProjectLoader>(id));
+            manager->addLoader(loaders.back());
+        }
+        return manager;
+    };
+    BootServices::install(services);
+    std::vector<std::string> reported;
+    const auto reporting = application.addUncaughtErrorHandler(testing::collectErrorTexts(reported));
+    stack.config.setResVersion(7);
+    const auto boot = make();
+    answerConfig(configWith(APP, VERSIONS));
+    ASSERT_EQ(loaders.size(), 2U);
+    loaders[0]->fail("X");
+    loaders[1]->fail("Y");
+    EXPECT_EQ(reported, std::vector<std::string>{".sspjロード失敗: X, Y"});
+    EXPECT_EQ(boot->state(), BootScreen::State::LoadingAssets) << "no caution after a failure";
+    EXPECT_FALSE(loading::LoadingLayer::shared()->visible());
     boot->dispose();
 }
 

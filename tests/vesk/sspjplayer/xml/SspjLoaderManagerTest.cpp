@@ -10,53 +10,12 @@
 #include "engine/display/Juggler.hpp"
 
 #include "support/SspjTestXml.hpp"
+#include "vesk/sspjplayer/xml/FakeProjectLoader.hpp"
 
 namespace vesk::sspjplayer {
 namespace {
 
-// A loader whose completion and failures the test triggers.
-class FakeLoader final : public IProjectLoader {
-public:
-    explicit FakeLoader(std::string id)
-        : id_(std::move(id)), project_(std::make_shared<Project>(id_ + ".ssae"))
-    {
-    }
-
-    void initEventHandlers(OnComplete onComplete, OnFailure onFailure) override
-    {
-        onComplete_ = std::move(onComplete);
-        onFailure_ = std::move(onFailure);
-    }
-    void start() override { ++starts; }
-    void startWithXml(XmlPtr xml) override { startedWith = std::move(xml); }
-    [[nodiscard]] std::shared_ptr<Project> result() const override { return project_; }
-    [[nodiscard]] const std::string& resourceId() const override { return id_; }
-    void setResourceId(std::string id) override { id_ = std::move(id); }
-    [[nodiscard]] const std::shared_ptr<const LoaderOptions>& options() const override { return options_; }
-    void setOptions(std::shared_ptr<const LoaderOptions> options) override { options_ = std::move(options); }
-    [[nodiscard]] const std::shared_ptr<const common::IPathResolver>& pathResolver() const override
-    {
-        return resolver_;
-    }
-    void setPathResolver(std::shared_ptr<const common::IPathResolver> resolver) override
-    {
-        resolver_ = std::move(resolver);
-    }
-
-    void complete() { onComplete_(*this); }
-    void fail(const std::string& job) { onFailure_(*this, job); }
-
-    int starts = 0;
-    XmlPtr startedWith;
-
-private:
-    std::string id_;
-    std::shared_ptr<Project> project_;
-    std::shared_ptr<const LoaderOptions> options_;
-    std::shared_ptr<const common::IPathResolver> resolver_;
-    OnComplete onComplete_;
-    OnFailure onFailure_;
-};
+using FakeLoader = testing::FakeProjectLoader;
 
 struct Record {
     std::vector<double> progress;
