@@ -1,5 +1,5 @@
-#include "content/packs/PackCommand.hpp"
 #include "devserver/DevServer.hpp"
+#include "e2e/PackContent.hpp"
 #include "devserver/support/DevClient.hpp"
 #include "native/nativeutil/resunpack/ResunpackCodes.hpp"
 #include "native/nativeutil/resunpack/ResunpackContext.hpp"
@@ -48,15 +48,7 @@ public:
         testing::writeTree(
             dir_ / "out/res",
             {{"versions.json", R"({"format": "vesk-content-res", "version": 1, "versions": [1, 2, 3]})"}});
-        std::vector<std::string> args{"pack", (dir_ / "packs").string(), (dir_ / "out/res").string()};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        std::ostringstream out;
-        if (content::runPackCommand(argv, out, out) != 0) {
-            throw std::runtime_error("vesk-content pack failed: " + out.str());
-        }
+        e2e::packContent(dir_ / "packs", dir_ / "out/res");
     }
 
     [[nodiscard]] fs::path tree(int id) const { return dir_ / "out/res" / std::to_string(id); }

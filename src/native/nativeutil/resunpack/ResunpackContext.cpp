@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vesk::native::resunpack {
@@ -121,9 +123,22 @@ public:
         (void)RemoveTree::path(staging);
     }
 
+    // The report that ended the job, held back until its staging is gone.
+    [[nodiscard]] const std::optional<std::pair<const char*, std::string>>& terminal() const
+    {
+        return terminal_;
+    }
+
 private:
-    void report(const char* code, int level) { context_.report(task_.job, code, std::to_string(level)); }
-    void report(const char* code, const std::string& level) { context_.report(task_.job, code, level); }
+    void report(const char* code, int level) { report(code, std::to_string(level)); }
+    void report(const char* code, const std::string& level)
+    {
+        if (std::string_view(code) == PROGRESS || std::string_view(code) == PROGRESS_TOTAL) {
+            context_.report(task_.job, code, level);
+        } else if (!terminal_) {
+            terminal_.emplace(code, level);
+        }
+    }
     [[nodiscard]] bool cancelled() const { return context_.cancelled(task_.job); }
 
     void unpackThrough(const std::string& staging)
@@ -260,6 +275,7 @@ private:
     PackReader* reader_ = nullptr;
     CURL* easy_ = nullptr;
     std::optional<PackError> packError_;
+    std::optional<std::pair<const char*, std::string>> terminal_;
     bool started_ = false;
     bool totalSent_ = false;
     std::chrono::steady_clock::time_point lastProgress_;
@@ -375,14 +391,19 @@ void ResunpackContext::run()
             continue;
         }
         runJob(task);
-        const std::lock_guard lock(mutex_);
-        activeJob_ = 0;
     }
 }
 
 void ResunpackContext::runJob(const Task& task)
 {
-    Job(*this, task).run();
+    Job job(*this, task);
+    job.run();
+    // The end is reported once the job is over, so that the answer to it may start the next one.
+    const std::lock_guard lock(mutex_);
+    activeJob_ = 0;
+    if (const auto& terminal = job.terminal(); terminal && task.job != endedJob_ && !stopping_) {
+        reports_.push({jobContextName(task.job), terminal->first, terminal->second});
+    }
 }
 
 } // namespace vesk::native::resunpack

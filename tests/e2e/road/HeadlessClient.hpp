@@ -1,0 +1,65 @@
+#pragma once
+// The client wired as the executable wires it, in this process and headless, over an app
+// directory and a data directory. The test steps its frames and taps its stage like a player;
+// the sockets and the loaders run in real time. Alerts are recorded so that the test can press
+// their buttons.
+
+#include "support/RecordingAlerts.hpp"
+
+#include "vesk/boot/BootScreen.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vesk {
+class OuterFrame;
+}
+
+namespace vesk::e2e {
+
+class HeadlessClient {
+public:
+    HeadlessClient(const std::filesystem::path& appDirectory, const std::filesystem::path& dataDirectory);
+    HeadlessClient(const HeadlessClient&) = delete;
+    HeadlessClient& operator=(const HeadlessClient&) = delete;
+    ~HeadlessClient();
+
+    // One frame: the queued taps, then the frame's work.
+    void step();
+    // Steps frames until the condition holds; false at the deadline of wall-clock time.
+    bool waitUntil(const std::function<bool()>& condition,
+                   std::chrono::steady_clock::duration timeout = std::chrono::seconds(40));
+    // A touch begun and ended at the stage point, given in the next frame's input.
+    void tap(float x, float y);
+    // Draws the stage and writes it as a PNG.
+    void saveSnapshot(const std::filesystem::path& file);
+
+    [[nodiscard]] std::shared_ptr<OuterFrame> frame() const;
+    // The boot screen while the root frame shows it.
+    [[nodiscard]] boot::BootScreen* boot() const;
+    [[nodiscard]] std::optional<boot::BootScreen::State> bootState() const;
+    // Every boot state seen at the end of a frame.
+    [[nodiscard]] const std::set<boot::BootScreen::State>& bootStatesSeen() const;
+    // The active screen once its transition is over; empty before.
+    [[nodiscard]] std::string settledScreenId() const;
+    [[nodiscard]] bool networkErrorShown() const;
+    [[nodiscard]] testing::RecordingAlerts& alerts() const;
+    // Errors that reached the frame loop's handler.
+    [[nodiscard]] const std::vector<std::string>& errors() const;
+    [[nodiscard]] bool exitRequested() const;
+    // Where the key-value store and the resources live.
+    [[nodiscard]] std::filesystem::path storageDirectory() const;
+    [[nodiscard]] std::filesystem::path resourceDirectory() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace vesk::e2e
