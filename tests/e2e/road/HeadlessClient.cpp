@@ -18,11 +18,14 @@
 
 #include "engine/app/Application.hpp"
 #include "engine/app/FrameLoop.hpp"
+#include "engine/app/GarbageCollector.hpp"
 #include "engine/app/SdlWindow.hpp"
 #include "engine/display/Juggler.hpp"
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/overlay/OverlayObject.hpp"
+#include "engine/overlay/OverlayView.hpp"
 #include "engine/ui/PopUpManager.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
 
@@ -49,6 +52,23 @@ native::resunpack::ResunpackOptions unpackOptions()
     return options;
 }
 
+// The last shown object of that name in drawing order, below a shown container.
+const engine::DisplayObject* findShown(const engine::DisplayObject& object, const std::string& name)
+{
+    if (!object.visible()) {
+        return nullptr;
+    }
+    const engine::DisplayObject* found = object.name() == name ? &object : nullptr;
+    if (const auto* container = dynamic_cast<const engine::DisplayObjectContainer*>(&object)) {
+        for (const auto& child : container->children()) {
+            if (const auto* inner = findShown(*child, name)) {
+                found = inner;
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 struct HeadlessClient::Parts {
@@ -71,7 +91,7 @@ struct HeadlessClient::Parts {
         draining = drain.attach(loop);
         platform = platform::PlatformUtil::make(platform::PlatformUtil::hostManufacturer(),
                                                 application.applicationStorageDirectory(), drain);
-        stage->addChild(overlay);
+        stage->addChild(overlayView);
         engine::PopUpManager::install(popUps);
         Vesk::install({.bridge = &bridge,
                        .platform = platform.get(),
@@ -86,7 +106,7 @@ struct HeadlessClient::Parts {
                                      .nativeUtil = &bridge,
                                      .config = &Vesk::clientConfig(),
                                      .resDir = utils::AssetUtil::resDir(),
-                                     .collectGarbage = {},
+                                     .collectGarbage = [this] { garbage.collect(); },
                                      .enqueueHomeAssets = enqueueHomeAssets,
                                      .enqueueHomeSspjs = homeProjectLoader(shell)});
         common::SoundManager::instance().setJuggler(&juggler);
@@ -123,9 +143,9 @@ struct HeadlessClient::Parts {
                 stage->touchAt(1, engine::TouchPhase::Ended, point);
             }
             taps.clear();
-            // The logo's layer stays above the display list.
-            if (!overlay->children().empty() && stage->childIndex(*overlay) != stage->numChildren() - 1) {
-                stage->setChildIndex(*overlay, stage->numChildren() - 1);
+            // The overlay layer stays above the display list.
+            if (!overlay->children().empty() && stage->childIndex(*overlayView) != stage->numChildren() - 1) {
+                stage->setChildIndex(*overlayView, stage->numChildren() - 1);
             }
         });
         // Drawn only for the snapshots: the frames themselves need no pixels.
@@ -166,8 +186,9 @@ struct HeadlessClient::Parts {
     std::unique_ptr<platform::PlatformUtil> platform;
     std::unique_ptr<engine::Renderer> renderer = std::make_unique<engine::Renderer>();
     std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>();
-    std::shared_ptr<engine::DisplayObjectContainer> overlay =
-        std::make_shared<engine::DisplayObjectContainer>();
+    std::shared_ptr<engine::OverlayObject> overlay = std::make_shared<engine::OverlayObject>();
+    std::shared_ptr<engine::OverlayView> overlayView = std::make_shared<engine::OverlayView>(overlay);
+    engine::GarbageCollector garbage;
     std::shared_ptr<engine::PopUpManager> popUps = std::make_shared<engine::PopUpManager>(
         stage, engine::Stage::DESIGN_WIDTH, engine::Stage::DESIGN_HEIGHT);
     testing::RecordingAlerts alerts;
@@ -208,6 +229,24 @@ bool HeadlessClient::waitUntil(const std::function<bool()>& condition,
 void HeadlessClient::tap(float x, float y)
 {
     parts_->taps.push_back({x, y});
+}
+
+bool HeadlessClient::tapObject(const std::string& name)
+{
+    const auto* object = findShown(*parts_->stage, name);
+    if (object == nullptr) {
+        return false;
+    }
+    const auto bounds = object->boundsIn(parts_->stage.get());
+    tap(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+    return true;
+}
+
+void HeadlessClient::render()
+{
+    parts_->renderer->renderStage(*parts_->stage, parts_->window.drawableWidth(),
+                                  parts_->window.drawableHeight());
+    parts_->window.swap();
 }
 
 void HeadlessClient::saveSnapshot(const std::filesystem::path& file)

@@ -37,6 +37,11 @@ public:
                    std::chrono::steady_clock::duration timeout = std::chrono::seconds(40));
     // A touch begun and ended at the stage point, given in the next frame's input.
     void tap(float x, float y);
+    // Taps the middle of the topmost shown object of that name (a part of a sprite animation, for
+    // one); false when there is none.
+    bool tapObject(const std::string& name);
+    // Draws the stage into the window, as the executable does each frame.
+    void render();
     // Draws the stage and writes it as a PNG.
     void saveSnapshot(const std::filesystem::path& file);
 
