@@ -21,3 +21,9 @@ target_include_directories(select_list_scroll_bench PRIVATE ${PROJECT_SOURCE_DIR
 vesk_bench(shell_frame_bench ${CMAKE_CURRENT_LIST_DIR}/ShellFrameBench.cpp)
 target_link_libraries(shell_frame_bench PRIVATE vesk_client vesk_native GTest::gtest)
 target_include_directories(shell_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/tests)
+
+vesk_bench(start_bench ${CMAKE_CURRENT_LIST_DIR}/StartBench.cpp)
+target_link_libraries(start_bench PRIVATE vesk_engine)
+target_include_directories(start_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+target_compile_definitions(start_bench PRIVATE VESK_EXE="$<TARGET_FILE:vesk>")
+add_dependencies(start_bench vesk)

@@ -118,7 +118,6 @@ public:
         : reports_(reports), options_(options), tls_(asio::ssl::context::tls_client),
           work_(asio::make_work_guard(io_)), thread_([this] { io_.run(); })
     {
-        tls_.set_default_verify_paths();
     }
 
     ~Impl() { destroy(); }
@@ -248,6 +247,12 @@ private:
         if (isLoopback(host)) {
             link = std::make_shared<Link<websocket::stream<beast::tcp_stream>>>(io_.get_executor());
         } else {
+            // Reading the system's certificates costs tens of milliseconds: only the first TLS link
+            // pays it, on the I/O thread, and a start that never leaves the loopback does not.
+            if (!verifyPathsLoaded_) {
+                tls_.set_default_verify_paths();
+                verifyPathsLoaded_ = true;
+            }
             link = std::make_shared<Link<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>>(
                 io_.get_executor(), tls_);
         }
@@ -405,6 +410,8 @@ private:
     BeastWsOptions options_;
     asio::io_context io_;
     asio::ssl::context tls_;
+    // Only the I/O thread makes links.
+    bool verifyPathsLoaded_ = false;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
 
     mutable std::mutex mutex_;

@@ -1,0 +1,100 @@
+// Process start to the first drawn frame: the client (`vesk --headless --frames 1`, which draws its
+// first frame with the start-up's logo and exits) against the engine's own start, a program that opens
+// the same headless window and renderer, draws one frame of a stage and exits (this program run with
+// --engine-first-frame) (target: at most 1.2). Each iteration starts one process and waits for it.
+
+#include "ui/RatioReporter.hpp"
+
+#include "engine/app/SdlWindow.hpp"
+#include "engine/display/Quad.hpp"
+#include "engine/display/Renderer.hpp"
+#include "engine/display/Stage.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string& self()
+{
+    static std::string path;
+    return path;
+}
+
+// The process's exit code, or -1 when it could not start or did not exit.
+int runProcess(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int engineFirstFrame()
+{
+    vesk::engine::SdlWindow window({.width = 640, .height = 1136, .headless = true});
+    vesk::engine::Renderer renderer;
+    auto stage = std::make_shared<vesk::engine::Stage>(640, 1136);
+    stage->addChild(std::make_shared<vesk::engine::Quad>(200, 100, 0xFFFFFF));
+    renderer.renderStage(*stage, window.drawableWidth(), window.drawableHeight());
+    window.swap();
+    return 0;
+}
+
+void clientStart(benchmark::State& state)
+{
+    const auto data =
+        std::filesystem::temp_directory_path() / ("vesk-start-bench-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        if (runProcess({VESK_EXE, "--headless", "--frames", "1", "--data-dir", data.string()}) != 0) {
+            state.SkipWithError("vesk did not exit cleanly");
+            break;
+        }
+    }
+    std::filesystem::remove_all(data);
+}
+
+void engineStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (runProcess({self(), "--engine-first-frame"}) != 0) {
+            state.SkipWithError("the engine's first frame failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(clientStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(engineStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--engine-first-frame") == 0) {
+        return engineFirstFrame();
+    }
+    self() = std::filesystem::canonical("/proc/self/exe").string();
+    return vesk::bench::runWithRatio(argc, argv, "clientStart/iterations:10", "engineStart/iterations:10",
+                                     1.2);
+}
