@@ -1,24 +1,31 @@
-// A sign-up (10110, then 10000) through the devserver over loopback, against the bare SQLite work
-// of the same rows: prepared statements, one transaction per command, a database file of the same
-// schema and journal. The connection and its handshake are outside the measured time.
-// Target: at most 2.
+// A sign-up (10110, then 10000) through the devserver over loopback, from a bare synchronous
+// WebSocket client on a fresh device, against the bare SQLite work of the same rows: prepared
+// statements, one transaction per command, a database file of the same schema and journal. The
+// connection and its handshake are outside the measured time. Target: at most 2.
 
 #include "devserver/DevServer.hpp"
 #include "devserver/game/StarterPlayer.hpp"
-#include "devserver/support/DevClient.hpp"
 #include "ui/RatioReporter.hpp"
+#include "vesk/data/MessageCodec.hpp"
 #include "vesk/data/Messages.hpp"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
 #include <filesystem>
 
 namespace {
 
 using namespace vesk;
-using vesk::devserver::test::DevClient;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
 
 // A fresh database file for one benchmark, removed with its journal when it ends.
 class TempDb {
@@ -47,6 +54,43 @@ native::ws::Uiid deviceOf(std::uint32_t n)
     return uiid;
 }
 
+// The game socket of one device: our handshake, then one frame out and one back at a time.
+class GameSocket {
+public:
+    GameSocket(std::uint16_t port, const native::ws::Uiid& uiid, const std::vector<std::uint8_t>& key)
+        : ws_(io_)
+    {
+        ws_.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
+        ws_.handshake("127.0.0.1", "/game");
+        ws_.binary(true);
+        const auto hello = native::ws::decodeHello(read());
+        ws_.write(
+            asio::buffer(native::ws::encodeAnswer({uiid, native::ws::handshakeMac(key, *hello, uiid)})));
+        (void)read();
+    }
+    GameSocket(const GameSocket&) = delete;
+    GameSocket& operator=(const GameSocket&) = delete;
+
+    std::shared_ptr<data::Message> call(std::int32_t seq, const data::Message& request)
+    {
+        ws_.write(asio::buffer(native::ws::encodeFrame(seq, request.cmd(), data::encodeMessage(request))));
+        const auto reply = native::ws::decodeFrame(read());
+        return reply ? data::decodeMessage(reply->body) : nullptr;
+    }
+
+private:
+    std::span<const std::uint8_t> read()
+    {
+        buffer_.clear();
+        ws_.read(buffer_);
+        return {static_cast<const std::uint8_t*>(buffer_.cdata().data()), buffer_.size()};
+    }
+
+    asio::io_context io_;
+    websocket::stream<tcp::socket> ws_;
+    beast::flat_buffer buffer_;
+};
+
 data::CmdPlayerRegister signUpRequest()
 {
     data::CmdPlayerRegister request;
@@ -71,19 +115,20 @@ void devserverSignUp(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const auto uiid = deviceOf(++device);
-        auto client = std::make_unique<DevClient>(server.port(), uiid, server.key());
+        auto socket = std::make_unique<GameSocket>(server.port(), uiid, server.key());
         data::CmdGameStart start;
         start.uiid = devserver::uidText(uiid);
         start.platform = 1;
         state.ResumeTiming();
-        const auto registered = client->call(signUp);
-        const auto started = std::dynamic_pointer_cast<data::CmdGameStartResp>(client->call(start));
-        if (!registered || !started || started->status != 0) {
+        const auto registered =
+            std::dynamic_pointer_cast<data::CmdPlayerRegisterResp>(socket->call(1, signUp));
+        const auto started = std::dynamic_pointer_cast<data::CmdGameStartResp>(socket->call(2, start));
+        if (!registered || registered->status != 0 || !started || started->status != 0) {
             state.SkipWithError("sign-up refused");
             break;
         }
         state.PauseTiming();
-        client.reset();
+        socket.reset();
         state.ResumeTiming();
     }
 }

@@ -34,5 +34,27 @@ TEST(DatabaseTest, AMigrationThatBreaksAForeignKeyIsRolledBack)
     EXPECT_THROW(db.exec("INSERT INTO children VALUES(7)"), DatabaseError);
 }
 
+TEST(DatabaseTest, ANestedTransactionIsASavepointOfTheOuterOne)
+{
+    Database db(":memory:");
+    db.migrate({"CREATE TABLE t(v INTEGER)"});
+    db.transaction([&] {
+        db.exec("INSERT INTO t VALUES(1)");
+        EXPECT_THROW(db.transaction([&] {
+            db.exec("INSERT INTO t VALUES(2)");
+            throw DatabaseError("inner fails");
+        }),
+                     DatabaseError);
+        db.transaction([&] { db.exec("INSERT INTO t VALUES(3)"); });
+    });
+    EXPECT_EQ(db.query("SELECT group_concat(v) FROM t").front(), SqlRow{std::string("1,3")});
+    EXPECT_THROW(db.transaction([&] {
+        db.transaction([&] { db.exec("INSERT INTO t VALUES(4)"); });
+        throw DatabaseError("outer fails");
+    }),
+                 DatabaseError);
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM t").front(), SqlRow{std::int64_t{2}});
+}
+
 } // namespace
 } // namespace vesk::devserver

@@ -182,12 +182,18 @@ std::int64_t Database::lastInsertId() const
 
 void Database::transaction(const std::function<void()>& fn)
 {
-    execScript("BEGIN IMMEDIATE");
+    const bool outermost = sqlite3_get_autocommit(db_) != 0;
+    exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
     try {
         fn();
-        execScript("COMMIT");
+        exec(outermost ? "COMMIT" : "RELEASE nested");
     } catch (...) {
-        execScript("ROLLBACK");
+        if (outermost) {
+            exec("ROLLBACK");
+        } else {
+            exec("ROLLBACK TO nested");
+            exec("RELEASE nested");
+        }
         throw;
     }
 }

@@ -63,7 +63,8 @@ public:
     void exec(const std::string& sql, const std::vector<SqlValue>& values = {});
     [[nodiscard]] std::int64_t lastInsertId() const;
 
-    // Runs fn in one transaction: committed when it returns, rolled back when it throws.
+    // Runs fn in one transaction: committed when it returns, rolled back when it throws. Inside
+    // another transaction it is a savepoint of that one.
     void transaction(const std::function<void()>& fn);
 
 private:

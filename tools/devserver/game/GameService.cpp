@@ -144,24 +144,31 @@ std::vector<std::shared_ptr<data::Message>> GameService::dispatch(const Peer& pe
     if (handler == handlers_.end()) {
         return {errorOnServer(no, "no handler for this command")};
     }
-    CommandContext ctx{peer, uidText(peer.uiid), store_.findByUiid(uidText(peer.uiid)), nowMs(), store_};
-    if (!ctx.player && !accountCommands_.contains(no)) {
-        return {std::make_shared<data::CmdErrorSessionInvalid>()};
-    }
-    if (const auto session = sessions_.find(peer.connection);
-        session != sessions_.end() && ctx.player && ctx.player->id == session->second) {
-        ctx.sessionPlayer = session->second;
-    }
+    std::vector<std::shared_ptr<data::Message>> replies;
+    std::optional<std::int64_t> bindSession;
     try {
-        auto replies = handler->second(ctx, request);
-        if (ctx.bindSession) {
-            sessions_[peer.connection] = *ctx.bindSession;
-        }
-        return replies;
+        store_.inTransaction([&] {
+            const auto uiid = uidText(peer.uiid);
+            CommandContext ctx{peer, uiid, store_.findByUiid(uiid), nowMs(), store_};
+            if (!ctx.player && !accountCommands_.contains(no)) {
+                replies = {std::make_shared<data::CmdErrorSessionInvalid>()};
+                return;
+            }
+            if (const auto session = sessions_.find(peer.connection);
+                session != sessions_.end() && ctx.player && ctx.player->id == session->second) {
+                ctx.sessionPlayer = session->second;
+            }
+            replies = handler->second(ctx, request);
+            bindSession = ctx.bindSession;
+        });
     } catch (const std::exception& error) {
         std::clog << "devserver: command " << no << " failed: " << error.what() << std::endl;
         return {errorOnServer(no, "the server failed to handle the request")};
     }
+    if (bindSession) {
+        sessions_[peer.connection] = *bindSession;
+    }
+    return replies;
 }
 
 } // namespace vesk::devserver

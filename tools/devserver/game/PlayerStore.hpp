@@ -73,6 +73,9 @@ public:
     // are unbound. Runs inside the caller's transaction.
     void rebind(std::int64_t id, const std::string& uiid, std::int64_t platform);
 
+    // Runs fn in one transaction of the players' database (a savepoint inside another).
+    void inTransaction(const std::function<void()>& fn) { db_.transaction(fn); }
+
     [[nodiscard]] std::optional<std::string> setting(const std::string& key);
     void setSetting(const std::string& key, const std::string& value);
 
