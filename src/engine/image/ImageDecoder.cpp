@@ -28,7 +28,14 @@ void checkSize(std::uint32_t width, std::uint32_t height)
     }
 }
 
-Pixels decodePng(std::span<const std::uint8_t> bytes)
+// Decoded pixels in the asked channel order.
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+Decoded decodePng(std::span<const std::uint8_t> bytes, bool bgra)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -40,10 +47,10 @@ Pixels decodePng(std::span<const std::uint8_t> bytes)
         png_image_free(&image);
         checkSize(image.width, image.height);
     }
-    image.format = PNG_FORMAT_RGBA;
-    Pixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    pixels.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, pixels.rgba.data(), 0, nullptr) == 0) {
+    image.format = bgra ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
+    Decoded pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    pixels.bytes.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.bytes.data(), 0, nullptr) == 0) {
         const std::string message = image.message;
         png_image_free(&image);
         throw ImageDecodeError("Can't decode PNG: " + message);
@@ -70,14 +77,14 @@ void silence(j_common_ptr, int) {}
 
 // Fills `rgb` with the decoded rows; false (and the message) on a libjpeg error.
 bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, std::span<const std::uint8_t> bytes,
-              std::vector<std::uint8_t>& rgb, std::uint32_t& width, std::uint32_t& height)
+              bool bgra, std::vector<std::uint8_t>& out, std::uint32_t& width, std::uint32_t& height)
 {
     if (setjmp(errors.recovery) != 0) {
         return false;
     }
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = bgra ? JCS_EXT_BGRA : JCS_EXT_RGBA;
     jpeg_calc_output_dimensions(&info);
     width = info.output_width;
     height = info.output_height;
@@ -85,16 +92,16 @@ bool readJpeg(jpeg_decompress_struct& info, JpegErrors& errors, std::span<const 
         return true;
     }
     jpeg_start_decompress(&info);
-    rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    out.resize(static_cast<std::size_t>(width) * height * 4);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = rgb.data() + static_cast<std::size_t>(info.output_scanline) * width * 3;
+        JSAMPROW row = out.data() + static_cast<std::size_t>(info.output_scanline) * width * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     return true;
 }
 
-Pixels decodeJpeg(std::span<const std::uint8_t> bytes)
+Decoded decodeJpeg(std::span<const std::uint8_t> bytes, bool bgra)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors;
@@ -102,37 +109,43 @@ Pixels decodeJpeg(std::span<const std::uint8_t> bytes)
     errors.base.error_exit = onJpegError;
     errors.base.emit_message = silence;
     jpeg_create_decompress(&info);
-    std::vector<std::uint8_t> rgb;
+    Decoded pixels;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    const bool read = readJpeg(info, errors, bytes, rgb, width, height);
+    const bool read = readJpeg(info, errors, bytes, bgra, pixels.bytes, width, height);
     jpeg_destroy_decompress(&info);
     if (!read) {
         throw ImageDecodeError(std::string("Can't decode JPEG: ") + errors.message);
     }
     checkSize(width, height);
-    Pixels pixels{static_cast<int>(width), static_cast<int>(height), {}};
-    pixels.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) {
-        pixels.rgba[j] = rgb[i];
-        pixels.rgba[j + 1] = rgb[i + 1];
-        pixels.rgba[j + 2] = rgb[i + 2];
-        pixels.rgba[j + 3] = 0xFF;
-    }
+    pixels.width = static_cast<int>(width);
+    pixels.height = static_cast<int>(height);
     return pixels;
+}
+
+Decoded decodeAny(std::span<const std::uint8_t> bytes, bool bgra)
+{
+    if (isPng(bytes)) {
+        return decodePng(bytes, bgra);
+    }
+    if (isJpeg(bytes)) {
+        return decodeJpeg(bytes, bgra);
+    }
+    throw ImageDecodeError("Can't decode image: neither JPEG nor PNG");
 }
 
 } // namespace
 
 Pixels ImageDecoder::decode(std::span<const std::uint8_t> bytes)
 {
-    if (isPng(bytes)) {
-        return decodePng(bytes);
-    }
-    if (isJpeg(bytes)) {
-        return decodeJpeg(bytes);
-    }
-    throw ImageDecodeError("Can't decode image: neither JPEG nor PNG");
+    auto decoded = decodeAny(bytes, false);
+    return {decoded.width, decoded.height, std::move(decoded.bytes)};
+}
+
+BgraPixels ImageDecoder::decodeBgra(std::span<const std::uint8_t> bytes)
+{
+    auto decoded = decodeAny(bytes, true);
+    return {decoded.width, decoded.height, std::move(decoded.bytes)};
 }
 
 } // namespace vesk::engine

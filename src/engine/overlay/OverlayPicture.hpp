@@ -1,22 +1,35 @@
 #pragma once
-// A picture on the overlay layer: decoded pixels drawn at one unit per pixel from the node's
-// origin, scaled with the node and filtered when scaled.
+// A picture on the overlay layer: decoded straight-alpha BGRA pixels drawn at one unit per pixel
+// from the node's origin, scaled with the node and filtered when scaled.
 
-#include "engine/display/Pixels.hpp"
 #include "engine/overlay/OverlayObject.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace vesk::engine {
 
 class OverlayPicture : public OverlayObject {
 public:
-    explicit OverlayPicture(Pixels pixels) : pixels_(std::move(pixels)) {}
+    // Rows top first; fewer than width x height x 4 bytes show nothing.
+    OverlayPicture(int width, int height, std::vector<std::uint8_t> bgra)
+        : pixelWidth_(width), pixelHeight_(height),
+          bgra_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bgra)))
+    {
+    }
 
-    [[nodiscard]] const Pixels& pixels() const { return pixels_; }
-    [[nodiscard]] float width() const { return static_cast<float>(pixels_.width) * scaleX; }
-    [[nodiscard]] float height() const { return static_cast<float>(pixels_.height) * scaleY; }
+    [[nodiscard]] int pixelWidth() const { return pixelWidth_; }
+    [[nodiscard]] int pixelHeight() const { return pixelHeight_; }
+    // Shared with the texture that shows them, which uploads them again after a context loss.
+    [[nodiscard]] const std::shared_ptr<const std::vector<std::uint8_t>>& bgra() const { return bgra_; }
+    [[nodiscard]] float width() const { return static_cast<float>(pixelWidth_) * scaleX; }
+    [[nodiscard]] float height() const { return static_cast<float>(pixelHeight_) * scaleY; }
 
 private:
-    Pixels pixels_;
+    int pixelWidth_;
+    int pixelHeight_;
+    std::shared_ptr<const std::vector<std::uint8_t>> bgra_;
 };
 
 } // namespace vesk::engine

@@ -25,30 +25,25 @@ struct OverlayView::Mirror {
 namespace {
 
 // A texture of straight BGRA pixels that uploads them again after a context loss.
-std::shared_ptr<Texture> upload(Renderer& renderer, std::vector<std::uint8_t> bgra, int width, int height)
+std::shared_ptr<Texture> upload(Renderer& renderer, std::shared_ptr<const std::vector<std::uint8_t>> pixels,
+                                int width, int height)
 {
     auto root = ConcreteTexture::create(renderer, width, height, 1, false);
-    const auto pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(bgra));
     auto* raw = root.get();
     raw->uploadBgra(*pixels);
     root->setRestoreCallback([raw, pixels] { raw->uploadBgra(*pixels); });
     return std::make_shared<Texture>(std::move(root));
 }
 
-std::shared_ptr<DisplayObject> pictureOf(Renderer& renderer, const Pixels& pixels)
+std::shared_ptr<DisplayObject> pictureOf(Renderer& renderer, const OverlayPicture& picture)
 {
-    if (pixels.width <= 0 || pixels.height <= 0 ||
-        pixels.rgba.size() <
-            static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4) {
+    const int width = picture.pixelWidth();
+    const int height = picture.pixelHeight();
+    if (width <= 0 || height <= 0 ||
+        picture.bgra()->size() / 4 / static_cast<std::size_t>(width) < static_cast<std::size_t>(height)) {
         return nullptr;
     }
-    std::vector<std::uint8_t> bgra(pixels.rgba.begin(),
-                                   pixels.rgba.begin() + static_cast<std::ptrdiff_t>(pixels.width) *
-                                                             static_cast<std::ptrdiff_t>(pixels.height) * 4);
-    for (std::size_t i = 0; i < bgra.size(); i += 4) {
-        std::swap(bgra[i], bgra[i + 2]);
-    }
-    return std::make_shared<Image>(upload(renderer, std::move(bgra), pixels.width, pixels.height));
+    return std::make_shared<Image>(upload(renderer, picture.bgra(), width, height));
 }
 
 std::shared_ptr<DisplayObject> shapeOf(Renderer& renderer, const OverlayShape& shape)
@@ -57,8 +52,8 @@ std::shared_ptr<DisplayObject> shapeOf(Renderer& renderer, const OverlayShape& s
     if (canvas.width <= 0 || canvas.height <= 0) {
         return nullptr;
     }
-    auto image =
-        std::make_shared<Image>(upload(renderer, std::move(canvas.bgra), canvas.width, canvas.height));
+    auto pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(canvas.bgra));
+    auto image = std::make_shared<Image>(upload(renderer, std::move(pixels), canvas.width, canvas.height));
     image->setX(canvas.bounds.x);
     image->setY(canvas.bounds.y);
     return image;
@@ -89,7 +84,7 @@ void OverlayView::updateContent(const OverlayObject& node, Mirror& mirror, Rende
         }
     } else if (const auto* picture = dynamic_cast<const OverlayPicture*>(&node)) {
         if (!mirror.built) {
-            mirror.content = pictureOf(renderer, picture->pixels());
+            mirror.content = pictureOf(renderer, *picture);
         }
     } else if (const auto* text = dynamic_cast<const OverlayText*>(&node)) {
         if (!mirror.built || mirror.text != text->text()) {

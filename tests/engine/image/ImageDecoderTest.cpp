@@ -42,6 +42,14 @@ TEST(ImageDecoderTest, JpegAndPngBytesBecomeRgbaPixels)
     EXPECT_EQ(png.width, 2);
     EXPECT_EQ(png.height, 1);
     EXPECT_EQ(png.rgba, source.rgba);
+
+    // The same pictures for an upload: blue and red trade places.
+    const auto bgraPng = ImageDecoder::decodeBgra(pngBytes(source));
+    EXPECT_EQ(bgraPng.bgra, (std::vector<std::uint8_t>{3, 2, 1, 4, 252, 251, 250, 128}));
+    const auto bgraJpeg = ImageDecoder::decodeBgra(vesk::testing::gradientJpeg(24, 16));
+    ASSERT_EQ(bgraJpeg.bgra.size(), jpeg.rgba.size());
+    EXPECT_EQ(bgraJpeg.bgra[0], jpeg.rgba[2]);
+    EXPECT_EQ(bgraJpeg.bgra[2], jpeg.rgba[0]);
 }
 
 TEST(ImageDecoderTest, DamagedOrForeignBytesAreRefusedWithoutACrash)

@@ -19,13 +19,14 @@ namespace {
 using testing::GlTestContext;
 using testing::pixelAt;
 
-Pixels solidPicture(int width, int height, std::array<std::uint8_t, 4> rgba)
+// A picture of one colour, given as B, G, R, A.
+std::shared_ptr<OverlayPicture> solidPicture(int width, int height, std::array<std::uint8_t, 4> bgra)
 {
-    Pixels pixels{width, height, {}};
+    std::vector<std::uint8_t> bytes;
     for (int i = 0; i < width * height; ++i) {
-        pixels.rgba.insert(pixels.rgba.end(), rgba.begin(), rgba.end());
+        bytes.insert(bytes.end(), bgra.begin(), bgra.end());
     }
-    return pixels;
+    return std::make_shared<OverlayPicture>(width, height, std::move(bytes));
 }
 
 std::array<int, 3> rgbAt(const Pixels& shot, int x, int y)
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(OverlayViewTest, PicturesShapesAndTextDrawOverTheStageWithTheirNodesTransform)
 {
-    auto picture = std::make_shared<OverlayPicture>(solidPicture(40, 20, {255, 0, 0, 255}));
+    auto picture = solidPicture(40, 20, {0, 0, 255, 255});
     picture->x = 100;
     picture->y = 100;
     picture->scaleX = 2;
@@ -107,7 +108,7 @@ TEST_F(OverlayViewTest, ChangesShowOnTheNextFrameAndTouchesPassThrough)
 
 TEST_F(OverlayViewTest, ContextLossRestoresTheOverlaysTextures)
 {
-    root->addChild(std::make_shared<OverlayPicture>(solidPicture(20, 20, {0, 0, 255, 255})));
+    root->addChild(solidPicture(20, 20, {255, 0, 0, 255}));
     EXPECT_EQ(rgbAt(gl.renderer->snapshotStage(*stage), 5, 5), (std::array<int, 3>{0, 0, 255}));
     gl.renderer->simulateContextLoss();
     EXPECT_EQ(rgbAt(gl.renderer->snapshotStage(*stage), 5, 5), (std::array<int, 3>{0, 0, 255}));

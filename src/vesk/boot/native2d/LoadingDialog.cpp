@@ -30,7 +30,8 @@ std::shared_ptr<engine::OverlayPicture> readLogo(const LoadingDialog::Log& log)
         return nullptr;
     }
     try {
-        return std::make_shared<engine::OverlayPicture>(engine::ImageDecoder::decode(*bytes));
+        auto pixels = engine::ImageDecoder::decodeBgra(*bytes);
+        return std::make_shared<engine::OverlayPicture>(pixels.width, pixels.height, std::move(pixels.bgra));
     } catch (const engine::ImageDecodeError& e) {
         say(std::string("LoadingDialog: logo not shown: ") + e.what());
         return nullptr;
