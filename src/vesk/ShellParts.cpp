@@ -8,6 +8,7 @@
 #include "vesk/common/display/NetworkView.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
+#include "vesk/migration/MigrationScreen.hpp"
 #include "vesk/net/ServerEvent.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/placeholder/KitFooter.hpp"
@@ -238,6 +239,7 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
     parts.overlayParent = [stage = context.stage]() -> engine::DisplayObjectContainer* {
         return stage.lock().get();
     };
+    parts.screens["migration"] = [] { return std::make_shared<migration::MigrationScreen>(); };
     parts.pauseSound = [] { common::SoundManager::instance().pause(); };
     parts.resumeSound = [] { common::SoundManager::instance().resume(); };
     parts.stopVoice = [] { common::SoundManager::instance().stopVoice(false); };

@@ -15,7 +15,7 @@
 #include "vesk/Vesk.hpp"
 #include "vesk/boot/BootScreen.hpp"
 #include "vesk/boot/BootServices.hpp"
-#include "vesk/boot/TitleStandIn.hpp"
+#include "vesk/boot/TitleScreen.hpp"
 #include "vesk/common/display/CommonUIFrame.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/NetworkView.hpp"
@@ -127,7 +127,7 @@ protected:
         titleTap = loop.addFrameHook([this] {
             const auto* boot = frame ? dynamic_cast<boot::BootScreen*>(frame->bootScreen().get()) : nullptr;
             if (boot != nullptr && boot->title()) {
-                boot->title()->tap();
+                boot->title()->tapToStart();
             }
         });
         frame = std::make_shared<OuterFrame>(std::move(parts));

@@ -42,8 +42,8 @@ public:
     HubStack& operator=(const HubStack&) = delete;
     ~HubStack() { Vesk::reset(); }
 
-    // Configuration, init and a handshake of a known player: the channel is connected.
-    void connect()
+    // The configuration in use, as a 200 download would put it; the channel is not initialised.
+    void loadConfig()
     {
         Vesk::clientConfig().loadXML("http://127.0.0.1/config.dat");
         native::LoadContent content;
@@ -52,6 +52,12 @@ public:
         content.data.assign(body.begin(), body.end());
         loader().complete(static_cast<int>(loader().loads.size()) - 1, std::move(content));
         drain.drainPending();
+    }
+
+    // Configuration, init and a handshake of a known player: the channel is connected.
+    void connect()
+    {
+        loadConfig();
         Vesk::wsClient().initialize();
         ws().report("HANDSHAKE_SEND");
         ws().report("HANDSHAKE_PLAYER_ID", "0");

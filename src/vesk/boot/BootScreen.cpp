@@ -3,7 +3,8 @@
 #include "vesk/Constants.hpp"
 #include "vesk/boot/ResourceUnpacker.hpp"
 #include "vesk/boot/ResourceUpdatePlan.hpp"
-#include "vesk/boot/TitleStandIn.hpp"
+#include "vesk/boot/SignUpFlow.hpp"
+#include "vesk/boot/TitleScreen.hpp"
 #include "vesk/common/display/CommonAssets.hpp"
 #include "vesk/common/display/IAssets.hpp"
 #include "vesk/common/display/Projects.hpp"
@@ -99,10 +100,7 @@ void BootScreen::enqueueSspjs(sspjplayer::SspjLoaderManager& manager)
 
 void BootScreen::dropAssets(common::IAssets& assets)
 {
-    assets.removeAsset(TitleScreen::TITLE_IMAGE, true);
-    if (const auto project = assets.removeProject(common::Projects::START().id)) {
-        project->dispose();
-    }
+    TitleScreen::dropAssets(assets);
     for (const char* name : {TITLE_BGM, TITLE_VOICE, BOOT_CAUTION}) {
         assets.removeAsset(name, true);
     }
@@ -383,7 +381,8 @@ void BootScreen::onTitleAccept()
     removeAllChildren();
     image_ = pictureOf(*assets_, common::CommonAssets::COMMON_BACKGROUND1);
     addChild(image_);
-    openSignUp(*this, guard_.wrap([this] { endBoot(); }));
+    signUp_ = std::make_unique<SignUpFlow>(*this, assets_, guard_.wrap([this] { endBoot(); }));
+    signUp_->start();
 }
 
 void BootScreen::removeAllChildren()
@@ -436,6 +435,8 @@ void BootScreen::dispose()
         fade_.reset();
     }
     title_.reset();
+    // Ends the sign-up's dialogs and late replies; it may be the caller (its game start ended the boot).
+    signUp_.reset();
     unpacker_.reset();
     projectLoader_.reset();
     assets_.reset();

@@ -32,6 +32,7 @@ class TimingMetrics;
 namespace vesk::boot {
 
 class ResourceUnpacker;
+class SignUpFlow;
 class TitleScreen;
 
 class BootScreen : public engine::DisplayObjectContainer {
@@ -128,6 +129,7 @@ private:
     std::shared_ptr<engine::DisplayObject> background_;
     std::shared_ptr<engine::DisplayObject> image_;
     std::shared_ptr<TitleScreen> title_;
+    std::unique_ptr<SignUpFlow> signUp_;
     std::shared_ptr<ResourceUnpacker> unpacker_;
     std::unique_ptr<sspjplayer::SspjLoaderManager> projectLoader_;
     std::shared_ptr<engine::Tween> fade_;

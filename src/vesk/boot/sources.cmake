@@ -1,1 +1,2 @@
-vesk_sources(vesk_client ResourceUpdatePlan.cpp BootServices.cpp ResourceUnpacker.cpp BootScreen.cpp TitleStandIn.cpp)
+vesk_sources(vesk_client ResourceUpdatePlan.cpp BootServices.cpp ResourceUnpacker.cpp BootScreen.cpp)
+vesk_sources(vesk_client TitleScreen.cpp SignUpFormDialog.cpp SignUpConfirmDialog.cpp SignUpFlow.cpp)

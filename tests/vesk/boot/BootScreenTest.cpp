@@ -8,7 +8,8 @@
 
 #include "vesk/boot/ResourceUnpacker.hpp"
 #include "vesk/boot/ResourceUpdatePlan.hpp"
-#include "vesk/boot/TitleStandIn.hpp"
+#include "vesk/boot/SignUpFormDialog.hpp"
+#include "vesk/boot/TitleScreen.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/loading/LoadingLayer.hpp"
@@ -60,13 +61,11 @@ protected:
         BootServices::install(services);
         // The title's project is in the layer already, so the project batch is empty.
         root->addAllProject({{common::Projects::START().id, nullptr}});
-        TitleScreen::setGameStart([this](const std::function<void(bool)>& done) { done(knownPlayer); });
     }
     ~BootScreenTest() override
     {
         loading::LoadingLayer::shutdown();
         BootServices::clear();
-        TitleScreen::setGameStart({});
         common::SoundManager::instance().removeAllAssets();
     }
 
@@ -107,7 +106,6 @@ protected:
     int exits = 0;
     int collections = 0;
     int homeQueues = 0;
-    bool knownPlayer = true;
 };
 
 TEST_F(BootScreenTest, ANewInstallEmptiesFetchesTheFullPackLoadsAndShowsCautionAndTitle)
@@ -154,7 +152,8 @@ TEST_F(BootScreenTest, ANewInstallEmptiesFetchesTheFullPackLoadsAndShowsCautionA
     juggler.advanceTime(BootScreen::BACKGROUND_REMOVAL_DELAY);
     EXPECT_FALSE(boot->hasBackground());
 
-    boot->title()->tap();
+    // A known player is in.
+    boot->title()->dispatchEventWith(TitleScreen::CLOSE);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(boot->disposed());
     EXPECT_EQ(boot->numChildren(), 0U);
@@ -183,11 +182,15 @@ TEST_F(BootScreenTest, ATouchInTheFadeInShowsTheTitleAtOnceAndTheSecondBootFetch
 
 TEST_F(BootScreenTest, ANewPlayerAcceptingTheTermsGoesThroughTheSignUp)
 {
-    knownPlayer = false;
     const auto boot = make(true);
     touch(boot->image(), engine::TouchPhase::Began);
-    boot->title()->tap();
-    EXPECT_EQ(ended, 1);
+    boot->title()->dispatchEventWith(TitleScreen::ACCEPT);
+    EXPECT_EQ(boot->state(), BootScreen::State::SignUp);
+    EXPECT_EQ(boot->title(), nullptr);
+    // The form stands over the menu background, as the boot's own child.
+    ASSERT_EQ(boot->numChildren(), 2U);
+    EXPECT_NE(dynamic_cast<SignUpFormDialog*>(boot->childAt(1).get()), nullptr);
+    EXPECT_EQ(ended, 0);
 }
 
 TEST_F(BootScreenTest, SkippingUnpackingStartsAtTheCautionWithoutConfigurationOrLoadingLayer)

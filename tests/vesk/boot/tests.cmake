@@ -1,1 +1,3 @@
 vesk_test_sources(vesk_tests ResourceUpdatePlanTest.cpp ResourceUnpackerTest.cpp BootScreenTest.cpp)
+vesk_test_sources(vesk_tests TitleScreenTest.cpp)
+vesk_test_sources(vesk_tests SignUpTest.cpp)

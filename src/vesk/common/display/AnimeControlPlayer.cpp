@@ -60,6 +60,11 @@ void AnimeControlPlayer::play()
     player_->play();
 }
 
+void AnimeControlPlayer::pause()
+{
+    player_->pause();
+}
+
 bool AnimeControlPlayer::isPlaying() const
 {
     return player_->isPlaying();

@@ -26,6 +26,7 @@ public:
     void setIsAutoPlay(bool autoPlay) override;
     void setIsRepeatMode(bool repeat) override;
     void play() override;
+    void pause() override;
     [[nodiscard]] bool isPlaying() const override;
     void playLabel(const std::string& label, EndCallback callback) override;
     void playLabel2Label(const std::string& startLabel, const std::string& endLabel, EndCallback callback,

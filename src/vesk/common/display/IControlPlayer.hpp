@@ -63,6 +63,8 @@ public:
     virtual void setIsAutoPlay(bool autoPlay) = 0;
     virtual void setIsRepeatMode(bool repeat) = 0;
     virtual void play() = 0;
+    // Stops the frame clock where it is; play() goes on from there.
+    virtual void pause() = 0;
     [[nodiscard]] virtual bool isPlaying() const = 0;
     // From the label to the next label or the end, once.
     virtual void playLabel(const std::string& label, EndCallback callback) = 0;

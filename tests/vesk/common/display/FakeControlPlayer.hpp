@@ -26,6 +26,11 @@ public:
         log.emplace_back("play");
         playing = true;
     }
+    void pause() override
+    {
+        log.emplace_back("pause");
+        playing = false;
+    }
     [[nodiscard]] bool isPlaying() const override { return playing; }
     void playLabel(const std::string& label, EndCallback callback) override
     {
