@@ -1,8 +1,9 @@
 #pragma once
 // The world of the title and sign-up tests: the control world (stage, fake players, recording
 // sounds) with an installed pop-up manager, the hub over a scriptable channel with the
-// configuration loaded, and helpers that find and answer the pop-ups.
+// configuration loaded, and the pop-up helpers on its manager.
 
+#include "PopUpDriving.hpp"
 #include "vesk/HubStack.hpp"
 #include "vesk/common/display/ControlTestSupport.hpp"
 
@@ -29,50 +30,20 @@ public:
         engine::PopUpManager::install(nullptr);
     }
 
-    // The top pop-up of that type, or null.
     template <class T>
     T* topPopUp() const
     {
-        const auto& children = manager->root()->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (auto* found = dynamic_cast<T*>(it->get())) {
-                return found;
-            }
-        }
-        return nullptr;
+        return boot::testing::topPopUp<T>(*manager);
     }
-
+    [[nodiscard]] std::string okMessage() const { return boot::testing::okMessage(*manager); }
     static common::testing::FakeControlPlayer& playerOf(const common::SspjBasedControl& control)
     {
-        return *dynamic_cast<common::testing::FakeControlPlayer*>(control.animePlayer());
+        return boot::testing::playerOf(control);
     }
-
-    // Plays a pop-up's opening so its content shows.
-    static void open(common::PopUpDialogBase& dialog)
-    {
-        dialog.validate();
-        playerOf(dialog).finish();
-    }
-
-    // The message of the top OK dialog, "" when none.
-    [[nodiscard]] std::string okMessage() const
-    {
-        auto* dialog = topPopUp<common::OkDialog>();
-        if (dialog == nullptr) {
-            return {};
-        }
-        open(*dialog);
-        const auto* field = dynamic_cast<engine::TextField*>(dialog->messageField().get());
-        return field != nullptr ? field->text() : std::string();
-    }
-
-    // Taps a part of a pop-up and plays its closing to the end.
+    static void open(common::PopUpDialogBase& dialog) { boot::testing::open(dialog); }
     static void answer(common::PopUpDialogBase& dialog, const std::string& part)
     {
-        open(dialog);
-        auto& player = playerOf(dialog);
-        player.tap(part);
-        player.finish();
+        boot::testing::answer(dialog, part);
     }
     void closeOk() { answer(*topPopUp<common::OkDialog>(), "popup_ok_btn"); }
 
