@@ -55,9 +55,16 @@ using Field = SignUpFormDialog::Field;
 constexpr const char* UIID_A = "0A0A0001-0000-4000-8000-00000000000A";
 constexpr const char* UIID_B = "0B0B0002-0000-4000-8000-00000000000B";
 
-external::LogSink quiet()
+// Every line the client's native side, channel and hub write, across devices.
+std::vector<std::string>& logged()
 {
-    return [](const std::string&) {};
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+external::LogSink recording()
+{
+    return [](const std::string& line) { logged().push_back(line); };
 }
 
 // One simulated device: its store, its device id and its own native side, with the hub over it.
@@ -65,7 +72,7 @@ struct Device {
     Device(const std::string& uiid, std::map<std::string, std::string> stored,
            const std::filesystem::path& pkg)
         : platform(platform::PlatformUtil::System::Linux, makeContext(uiid, std::move(stored)), {}, drain,
-                   quiet())
+                   recording())
     {
         EXPECT_EQ(bridge.asyncLoaderInit(4), 0);
         Vesk::reset();
@@ -75,7 +82,7 @@ struct Device {
                        .packageDirectory = pkg,
                        .applicationDirectory = pkg.parent_path(),
                        .osLetter = std::string("d"),
-                       .log = quiet()});
+                       .log = recording()});
         Vesk::initialize();
         draining = drain.attach(loop);
     }
@@ -91,10 +98,10 @@ struct Device {
         return made;
     }
 
-    external::StatusDrain drain{quiet()};
+    external::StatusDrain drain{recording()};
     native::NativeUtilExtension extension{drain.queue(),
                                           {.connectTimeoutSeconds = 5, .lowSpeedTimeSeconds = 2}};
-    external::NativeUtil bridge{extension, drain, quiet()};
+    external::NativeUtil bridge{extension, drain, recording()};
     testing::FakePlatformContext* context = nullptr;
     platform::PlatformUtil platform;
     engine::FrameLoop loop;
@@ -127,6 +134,7 @@ protected:
     }
     ~TitleE2ETest() override
     {
+        logged().clear();
         stage->removeChildren(true);
         manager->removeAllPopUps(true);
         flow.reset();
@@ -325,6 +333,14 @@ TEST_F(TitleE2ETest, ACodeIssuedOnOneDeviceMovesThePlayerToAnother)
     EXPECT_EQ(transfer(code), "引き継ぎ処理に失敗しました");
     EXPECT_TRUE(idle());
     EXPECT_EQ(stored(), before);
+
+    // No secret reaches the client's log.
+    for (const auto& line : logged()) {
+        for (const std::string& secret :
+             {code, std::string(UIID_A), std::string(UIID_B), std::string("tutorialFlags")}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+    }
 }
 
 } // namespace

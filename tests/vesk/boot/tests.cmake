@@ -1,3 +1,4 @@
 vesk_test_sources(vesk_tests ResourceUpdatePlanTest.cpp ResourceUnpackerTest.cpp BootScreenTest.cpp)
 vesk_test_sources(vesk_tests TitleScreenTest.cpp)
 vesk_test_sources(vesk_tests SignUpTest.cpp)
+vesk_test_sources(vesk_tests TitlePicturesTest.cpp)

@@ -39,8 +39,8 @@ std::shared_ptr<engine::TextField> addPageTexts(engine::DisplayObjectContainer& 
     page.addChild(titleField);
 
     auto textField = std::make_shared<engine::TextField>(
-        545, 560, text, pageFormat(22, alignLeft ? engine::HAlign::Left : engine::HAlign::Center));
-    textField->setPosition(48, 310);
+        564, 560, text, pageFormat(21, alignLeft ? engine::HAlign::Left : engine::HAlign::Center));
+    textField->setPosition(38, 310);
     textField->setTouchable(false);
     page.addChild(textField);
     return textField;

@@ -1,0 +1,156 @@
+// The title, the sign-up form with a callout, the confirmation and the transfer code page on the
+// sample START, POPUP and COMMON6 projects, played by the real animation player and drawn headless.
+// Each picture is written to the working directory to be looked at.
+
+#include "vesk/boot/SignUpConfirmDialog.hpp"
+#include "vesk/boot/SignUpFlow.hpp"
+#include "vesk/boot/SignUpFormDialog.hpp"
+#include "vesk/boot/TitleScreen.hpp"
+#include "vesk/migration/MigrationCodeDialog.hpp"
+
+#include "TitleTestSupport.hpp"
+#include "vesk/common/display/StockedAssets.hpp"
+
+#include "vesk/common/display/AnimeControlPlayer.hpp"
+#include "vesk/common/display/Projects.hpp"
+#include "vesk/common/display/VeskTheme.hpp"
+#include "vesk/sspjplayer/player/AnimePlayer.hpp"
+#include "vesk/sspjplayer/xml/LoaderContext.hpp"
+#include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
+#include "vesk/sspjplayer/xml/RendererTextureBackend.hpp"
+#include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
+
+#include "engine/display/GlTestContext.hpp"
+#include "engine/display/PngFile.hpp"
+#include "engine/display/Quad.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/ui/Callout.hpp"
+#include "engine/ui/TextInput.hpp"
+
+#include <filesystem>
+
+namespace vesk::boot {
+namespace {
+
+using Field = SignUpFormDialog::Field;
+
+class TitlePicturesTest : public testing::TitleWorld {
+protected:
+    TitlePicturesTest()
+    {
+        common::SspjBasedControl::installServices(
+            {&juggler, common::AnimeControlPlayer::factory({&juggler, gl.renderer.get()}),
+             [] { return false; }});
+        TitleScreen::installServices(
+            {{}, [](const std::string& path, common::NativeFileUtil::TextHandler handler) {
+                 handler(path, std::string("規約"));
+             }});
+        sspjplayer::RendererTextureBackend textures(*gl.renderer);
+        sspjplayer::PlainUrlReader reader(juggler, nullptr);
+        auto context = std::make_shared<sspjplayer::LoaderContext>();
+        context->juggler = &juggler;
+        context->textures = &textures;
+        context->urls = &reader;
+        context->log = [](const std::string&) {};
+        sspjplayer::SspjLoaderManager loader(context);
+        const std::string folder = std::string(VESK_FIXTURES) + "/vesk/title/";
+        loader.addUrl(folder + "start.ssae", common::Projects::START().id);
+        loader.addUrl(folder + "popup.ssae", common::Projects::POPUP().id);
+        loader.addUrl(folder + "common_6.ssae", common::Projects::COMMON6().id);
+        bool done = false;
+        loader.start([&](sspjplayer::SspjLoaderManager&) { done = true; },
+                     [](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
+                         ADD_FAILURE() << failures.front();
+                     });
+        for (int step = 0; step < 200 && !done; ++step) {
+            juggler.advanceTime(1.0 / 60);
+        }
+        EXPECT_TRUE(done);
+        if (done) {
+            assets->addAllProject(loader.result());
+        }
+        assets->stockTexture(TitleScreen::TITLE_IMAGE,
+                             engine::Texture::fromColor(*gl.renderer, 16, 16, 0xFF6A4C93));
+        stage->addChild(std::make_shared<engine::Quad>(640, 1136, 0x305070));
+    }
+    ~TitlePicturesTest() override
+    {
+        stage->removeChildren(true);
+        TitleScreen::installServices({});
+        engine::Theme::install(nullptr);
+    }
+
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            juggler.advanceTime(1.0 / 30.0 + 1e-9);
+        }
+    }
+    // Writes the stage to a PNG in the working directory; gives its share of non-background pixels.
+    void save(const std::string& name)
+    {
+        const auto file = std::filesystem::current_path() / (name + ".png");
+        engine::PngFile::write(file.string(), gl.renderer->snapshotStage(*stage));
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+    static void trigger(const common::SspjBasedControl& control, const std::string& part)
+    {
+        dynamic_cast<common::AnimeControlPlayer&>(*control.animePlayer())
+            .animePlayer()
+            ->firePartButtonTriggeredEvent(part);
+    }
+
+    engine::testing::GlTestContext gl{640, 1136};
+    std::shared_ptr<common::VeskTheme> theme = common::VeskTheme::install(gl.renderer.get());
+    std::shared_ptr<common::testing::StockedAssets> assets =
+        std::make_shared<common::testing::StockedAssets>();
+};
+
+TEST_F(TitlePicturesTest, TitleFormConfirmationAndCodePage)
+{
+    auto title = std::make_shared<TitleScreen>(assets);
+    stage->addChild(title);
+    title->validate();
+    frames(30);
+    ASSERT_NE(title->player(), nullptr);
+    EXPECT_TRUE(title->player()->isPlaying());
+    save("title_screen");
+    title->removeFromParent(true);
+
+    auto boot = std::make_shared<engine::DisplayObjectContainer>();
+    stage->addChild(boot);
+    SignUpFlow flow(*boot, assets, [] {});
+    flow.start();
+    const auto form = flow.form();
+    form->validate();
+    frames(10);
+    ASSERT_NE(form->input(Field::Name), nullptr);
+    form->input(Field::Name)->setText("アイ");
+    trigger(*form, "popup_ok_btn");
+    ASSERT_NE(form->callout(), nullptr);
+    frames(2);
+    save("signup_form_callout");
+
+    form->input(Field::Nickname)->setText("あいちゃん");
+    form->input(Field::Month)->setText("2");
+    form->input(Field::Day)->setText("29");
+    trigger(*form, "popup_ok_btn");
+    frames(15);
+    ASSERT_NE(flow.confirmation(), nullptr);
+    flow.confirmation()->validate();
+    frames(15);
+    save("signup_confirmation");
+    boot->removeFromParent(true);
+
+    auto page =
+        std::make_shared<migration::MigrationCodeDialog>(assets->getProject(common::Projects::COMMON6().id));
+    page->title = "IDは発行されてから24時間有効です";
+    page->text = migration::MigrationCodeDialog::textFor("ABCDEFGHJKMN");
+    stage->addChild(page);
+    page->validate();
+    frames(5);
+    save("transfer_code_page");
+}
+
+} // namespace
+} // namespace vesk::boot
