@@ -17,7 +17,7 @@
 #include "vesk/boot/BootScreen.hpp"
 #include "vesk/boot/BootServices.hpp"
 #include "vesk/boot/ResourceUnpacker.hpp"
-#include "vesk/boot/TitleStandIn.hpp"
+#include "vesk/boot/TitleScreen.hpp"
 #include "vesk/boot/native2d/LoadingDialog.hpp"
 #include "vesk/common/display/CommonAssets.hpp"
 #include "vesk/common/display/NetworkView.hpp"
@@ -379,7 +379,7 @@ TEST_F(BootE2ETest, ANewPlayerGoesFromTheLogoThroughTheDownloadToTheTitleAndTheS
             }
             return names;
         };
-        boot->title()->tap();
+        boot->title()->tapToStart();
         ASSERT_TRUE(run.waitUntil([&run] { return run.boot() == nullptr; }))
             << (run.alerts.alerts.empty() ? "" : run.alerts.alerts.back().message);
         EXPECT_EQ(held(), (std::vector<std::string>{common::CommonAssets::COMMON_BACKGROUND1,
