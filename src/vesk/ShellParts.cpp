@@ -3,6 +3,7 @@
 #include "vesk/Vesk.hpp"
 #include "vesk/boot/BootScreen.hpp"
 #include "vesk/common/display/AllSspjDirPathResolver.hpp"
+#include "vesk/common/display/AnimeControlPlayer.hpp"
 #include "vesk/common/display/CommonUIFrame.hpp"
 #include "vesk/common/display/Marquee.hpp"
 #include "vesk/common/display/NetworkView.hpp"
@@ -195,6 +196,9 @@ void enqueueHomeAssets(utils::IAssetManager& store)
 
 OuterFrame::Parts makeShellParts(const ShellContext& context)
 {
+    // The title, the sign-up and every menu screen play their projects in control players.
+    common::SspjBasedControl::installServices(
+        {context.juggler, common::AnimeControlPlayer::factory({context.juggler, context.renderer}), {}, {}});
     OuterFrame::Parts parts;
     parts.bootScreen = [](const OuterFrame::Assets& assets, bool skipUnpacking) {
         return std::make_shared<boot::BootScreen>(assets, skipUnpacking);

@@ -35,6 +35,8 @@ struct LayerBatch {
     std::function<void(sspjplayer::SspjLoaderManager&)> enqueueSspjs;
 };
 
+// Also installs the control players of the sprite-animation controls over the context's scheduler
+// and renderer.
 [[nodiscard]] OuterFrame::Parts makeShellParts(const ShellContext& context);
 
 // Queues the batch's projects (those the layer chain lacks) and assets, loads them into the layer
