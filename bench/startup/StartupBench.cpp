@@ -1,10 +1,11 @@
 // From a fresh process's start to the first frame of the caution picture, with the sample packs
 // already unpacked: the client wired as the executable wires it, against the devserver in this
 // process. The time splits into waiting on the devserver (the configuration step), the renderer
-// (each frame drawn as the executable draws it) and our own code (the rest). The baseline reads
-// the same files with the bare readers in one loop: LZ4 for the "z" containers, pugixml for
-// their XML, the RQZ layout through LZ4, libjpeg and libpng for the pictures, plain reads for the
-// sounds. Prints the ratio of our own code to the baseline (target at most 1.5).
+// (the window's GL context and each frame drawn as the executable draws it) and our own code
+// (the rest: making the client, the logo, the configuration's use, the assets and projects). The baseline
+// reads the same files with the bare readers in one loop: LZ4 for the "z" containers, pugixml for their XML,
+// the RQZ layout through LZ4, libjpeg and libpng for the pictures, plain reads for the sounds. Prints the
+// ratio of our own code to the baseline (target at most 1.5).
 
 #include "RatioReporter.hpp"
 
@@ -13,6 +14,7 @@
 
 #include "content/build/ContentBuilder.hpp"
 #include "devserver/DevServer.hpp"
+#include "engine/app/SdlWindow.hpp"
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -162,6 +164,22 @@ double seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
+// Making the headless window and its GL context alone, as the client makes it first: the
+// renderer's share of making the client.
+double windowSeconds()
+{
+    static const double measured = [] {
+        constexpr int rounds = 5;
+        const auto start = Clock::now();
+        for (int i = 0; i < rounds; ++i) {
+            vesk::engine::SdlWindow window({.width = 640, .height = 1136, .headless = true});
+            benchmark::DoNotOptimize(window.width());
+        }
+        return seconds(Clock::now() - start) / rounds;
+    }();
+    return measured;
+}
+
 // Manual time: our own code's share of one start.
 void startToCaution(benchmark::State& state)
 {
@@ -169,21 +187,31 @@ void startToCaution(benchmark::State& state)
     double devserver = 0;
     double renderer = 0;
     double total = 0;
+    // Our own code's time by step: making the client, the logo until the boot screen, the assets.
+    double making = 0;
+    double logo = 0;
+    double assets = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         double waiting = 0;
-        double drawing = 0;
         vesk::e2e::HeadlessClient client(install.app(), install.data());
+        double drawing = windowSeconds();
+        making += seconds(Clock::now() - start) - drawing;
         for (;;) {
             const auto before = Clock::now();
+            const auto was = client.bootState();
             client.step();
             const auto stepped = Clock::now();
-            const bool configuring = client.bootState() == State::Configuration;
+            const auto now = client.bootState();
             client.render();
             const auto drawn = Clock::now();
             drawing += seconds(drawn - stepped);
-            if (configuring) {
+            if (now == State::Configuration && was == State::Configuration) {
                 waiting += seconds(stepped - before);
+            } else if (!was) {
+                logo += seconds(stepped - before);
+            } else if (was == State::LoadingAssets) {
+                assets += seconds(stepped - before);
             }
             if (client.bootState() == State::Caution && client.boot()->image()) {
                 break;
@@ -203,6 +231,9 @@ void startToCaution(benchmark::State& state)
     state.counters["devserver_ms"] = 1000 * devserver / n;
     state.counters["renderer_ms"] = 1000 * renderer / n;
     state.counters["total_ms"] = 1000 * total / n;
+    state.counters["make_ms"] = 1000 * making / n;
+    state.counters["logo_ms"] = 1000 * logo / n;
+    state.counters["assets_ms"] = 1000 * assets / n;
 }
 
 bool endsWith(const fs::path& file, const char* suffix)

@@ -27,6 +27,7 @@
 #include "engine/overlay/OverlayObject.hpp"
 #include "engine/overlay/OverlayView.hpp"
 #include "engine/ui/PopUpManager.hpp"
+#include "engine/ui/TextInput.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
 
 #include <thread>
@@ -138,11 +139,11 @@ struct HeadlessClient::Parts {
                                             std::move(services));
 
         input = loop.addFrameHook([this] {
-            for (const auto& point : taps) {
-                stage->touchAt(1, engine::TouchPhase::Began, point);
-                stage->touchAt(1, engine::TouchPhase::Ended, point);
+            const auto given = std::move(inputs);
+            inputs.clear();
+            for (const auto& input : given) {
+                input();
             }
-            taps.clear();
             // The overlay layer stays above the display list.
             if (!overlay->children().empty() && stage->childIndex(*overlayView) != stage->numChildren() - 1) {
                 stage->setChildIndex(*overlayView, stage->numChildren() - 1);
@@ -197,7 +198,8 @@ struct HeadlessClient::Parts {
     engine::Subscription draining;
     engine::Subscription input;
     engine::Subscription advance;
-    std::vector<engine::Point> taps;
+    // The player's taps and typing, given in the next frame's input hook.
+    std::vector<std::function<void()>> inputs;
     std::set<boot::BootScreen::State> seen;
     std::vector<std::string> errors;
     bool exitRequested = false;
@@ -228,7 +230,25 @@ bool HeadlessClient::waitUntil(const std::function<bool()>& condition,
 
 void HeadlessClient::tap(float x, float y)
 {
-    parts_->taps.push_back({x, y});
+    parts_->inputs.emplace_back([stage = parts_->stage, point = engine::Point{x, y}] {
+        stage->touchAt(1, engine::TouchPhase::Began, point);
+        stage->touchAt(1, engine::TouchPhase::Ended, point);
+    });
+}
+
+void HeadlessClient::tapOn(const engine::DisplayObject& object)
+{
+    const auto bounds = object.boundsIn(parts_->stage.get());
+    tap(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+}
+
+void HeadlessClient::type(const std::string& utf8)
+{
+    parts_->inputs.emplace_back([utf8] {
+        if (auto* input = engine::TextInput::focused()) {
+            input->insertText(utf8);
+        }
+    });
 }
 
 bool HeadlessClient::tapObject(const std::string& name)
@@ -237,8 +257,7 @@ bool HeadlessClient::tapObject(const std::string& name)
     if (object == nullptr) {
         return false;
     }
-    const auto bounds = object->boundsIn(parts_->stage.get());
-    tap(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+    tapOn(*object);
     return true;
 }
 
@@ -297,6 +316,11 @@ bool HeadlessClient::networkErrorShown() const
 testing::RecordingAlerts& HeadlessClient::alerts() const
 {
     return parts_->alerts;
+}
+
+engine::PopUpManager& HeadlessClient::popUps() const
+{
+    return *parts_->popUps;
 }
 
 const std::vector<std::string>& HeadlessClient::errors() const

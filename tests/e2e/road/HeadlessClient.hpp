@@ -21,6 +21,11 @@ namespace vesk {
 class OuterFrame;
 }
 
+namespace vesk::engine {
+class DisplayObject;
+class PopUpManager;
+} // namespace vesk::engine
+
 namespace vesk::e2e {
 
 class HeadlessClient {
@@ -37,9 +42,13 @@ public:
                    std::chrono::steady_clock::duration timeout = std::chrono::seconds(40));
     // A touch begun and ended at the stage point, given in the next frame's input.
     void tap(float x, float y);
+    // Taps the middle of the object's bounds on the stage.
+    void tapOn(const engine::DisplayObject& object);
     // Taps the middle of the topmost shown object of that name (a part of a sprite animation, for
     // one); false when there is none.
     bool tapObject(const std::string& name);
+    // Text typed into the focused input in the next frame's input, after the taps before it.
+    void type(const std::string& utf8);
     // Draws the stage into the window, as the executable does each frame.
     void render();
     // Draws the stage and writes it as a PNG.
@@ -55,6 +64,7 @@ public:
     [[nodiscard]] std::string settledScreenId() const;
     [[nodiscard]] bool networkErrorShown() const;
     [[nodiscard]] testing::RecordingAlerts& alerts() const;
+    [[nodiscard]] engine::PopUpManager& popUps() const;
     // Errors that reached the frame loop's handler.
     [[nodiscard]] const std::vector<std::string>& errors() const;
     [[nodiscard]] bool exitRequested() const;
