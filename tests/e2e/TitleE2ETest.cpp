@@ -343,5 +343,43 @@ TEST_F(TitleE2ETest, ACodeIssuedOnOneDeviceMovesThePlayerToAnother)
     }
 }
 
+TEST_F(TitleE2ETest, ARefusedGameStartLeadsBackToTheFormAndConfirmingAgainKeepsOnePlayer)
+{
+    use(UIID_A);
+    server.game().withFaults([](devserver::Faults& faults) { faults.refusedGameStarts = 1; });
+    showTitle();
+    title->tapToStart();
+    ASSERT_TRUE(waitUntil([this] { return title->state() == TitleScreen::State::Terms; }));
+    title->textViewer()->agreeButton()->dispatchEventWith(engine::Button::TRIGGERED);
+    auto boot = std::make_shared<engine::DisplayObjectContainer>();
+    stage->addChild(boot);
+    flow = std::make_unique<boot::SignUpFlow>(*boot, assets, [this] { ++signedUp; });
+    flow->start();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto& form = *flow->form();
+        open(form);
+        if (attempt == 0) {
+            form.input(Field::Name)->setText(AI.givenName);
+            form.input(Field::Nickname)->setText(AI.nickname);
+            form.input(Field::Month)->setText("2");
+            form.input(Field::Day)->setText("29");
+        }
+        auto& player = playerOf(form);
+        player.tap("popup_ok_btn");
+        player.finish();
+        answer(*flow->confirmation(), "popup_yes_btn");
+        if (attempt == 0) {
+            ASSERT_TRUE(waitUntil([this] { return topPopUp<common::OkDialog>(*manager) != nullptr; }));
+            EXPECT_EQ(okMessage(*manager), "登録エラーが発生しました");
+            answer(*topPopUp<common::OkDialog>(*manager), "popup_ok_btn");
+            ASSERT_NE(flow->form(), nullptr);
+        }
+    }
+    ASSERT_TRUE(waitUntil([this] { return signedUp > 0; }));
+    EXPECT_EQ(server.game().requestCount(data::CmdPlayerRegister::CMD), 2);
+    EXPECT_EQ(server.players().count(), 1);
+    EXPECT_EQ(server.players().findByUiid(UIID_A)->givenName, "アイ");
+}
+
 } // namespace
 } // namespace vesk
