@@ -164,11 +164,16 @@ LayerBatch titleBatch()
             [](sspjplayer::SspjLoaderManager& loader) { boot::BootScreen::enqueueSspjs(loader); }};
 }
 
+bool resourcesHold(const sspjplayer::ProjectInfo& info)
+{
+    const std::string project = utils::AssetUtil::resolveNativeResFile(info.url);
+    return std::filesystem::exists(project) || std::filesystem::exists(project + "z");
+}
+
 LayerBatch frameBatch()
 {
     // Resources without the frame's project (a tree not downloaded yet) get the kit footer.
-    const std::string project = utils::AssetUtil::resolveNativeResFile(common::Projects::COMMON_UI().url);
-    if (!std::filesystem::exists(project) && !std::filesystem::exists(project + "z")) {
+    if (!resourcesHold(common::Projects::COMMON_UI())) {
         return {};
     }
     return {[](utils::IAssetManager& store) { common::CommonUIFrame::enqueueAssets(store); },
@@ -182,6 +187,13 @@ std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> homeProjectLoade
         auto manager = makeLoader(context, *services);
         if (const auto batch = frameBatch(); batch.enqueueSspjs) {
             batch.enqueueSspjs(*manager);
+        }
+        // The home-level projects that the title's terms, the sign-up and the pop-ups play.
+        for (const auto* info :
+             {&common::Projects::COMMON_4(), &common::Projects::COMMON6(), &common::Projects::POPUP()}) {
+            if (resourcesHold(*info)) {
+                manager->addProject(*info);
+            }
         }
         return manager;
     };

@@ -1,13 +1,15 @@
 // A player's road from a fresh install: the sample content built and packed by the content tool,
 // the devserver on a loopback port with its database in the data folder, the client headless in
-// this process. The player taps through the logo, the caution and the title into the first
-// screen; a second start on the same folder downloads nothing and is let in as a known device.
+// this process. The player taps through the logo, the download's notice, the caution, the title,
+// the terms and the sign-up form into the first screen; a second start on the same folder
+// downloads nothing and is let in as a known device.
 // The faults: the devserver gone after the boot, a pack cut mid-body, a client stopped during
 // the unpack.
 
 #include "e2e/PackContent.hpp"
 #include "e2e/road/HeadlessClient.hpp"
 #include "support/TempDirectory.hpp"
+#include "vesk/boot/PopUpDriving.hpp"
 
 #include "content/build/ContentBuilder.hpp"
 #include "devserver/DevServer.hpp"
@@ -15,6 +17,13 @@
 #include "native/platformutil/KeyValueStore.hpp"
 #include "native/platformutil/LinuxPlatformContext.hpp"
 #include "vesk/OuterFrame.hpp"
+#include "vesk/boot/SignUpConfirmDialog.hpp"
+#include "vesk/boot/SignUpFormDialog.hpp"
+#include "vesk/boot/TitleScreen.hpp"
+#include "vesk/common/display/dialog/TextViewer.hpp"
+
+#include "engine/ui/Button.hpp"
+#include "engine/ui/TextInput.hpp"
 #include "vesk/data/Messages.hpp"
 
 #include <gtest/gtest.h>
@@ -30,11 +39,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = boot::BootScreen::State;
+using Field = boot::SignUpFormDialog::Field;
+using boot::testing::topPopUp;
 
 constexpr float CENTRE_X = 320;
 constexpr float CENTRE_Y = 568;
 // A fresh player's tutorial flags choose the prologue.
 constexpr const char* FIRST_SCREEN = "adv";
+constexpr const char* GIVEN_NAME = "アイ";
+constexpr const char* NICKNAME = "あいちゃん";
 constexpr const char* WIFI_NOTICE_BUTTON = "続行する";
 constexpr const char* RETRY_BUTTON = "再度実行する";
 
@@ -200,11 +213,90 @@ protected:
         }
         return client.waitUntil(titleShown);
     }
-    // The player taps the title and goes on until the first screen settles.
-    static bool tapIntoTheGame(e2e::HeadlessClient& client)
+    [[nodiscard]] static std::shared_ptr<boot::TitleScreen> title(const e2e::HeadlessClient& client)
     {
+        return client.boot() != nullptr ? client.boot()->title() : nullptr;
+    }
+    // Taps the named part every few frames until the condition holds: a part may show before its
+    // control takes taps.
+    static bool tapUntil(e2e::HeadlessClient& client, const std::string& part,
+                         const std::function<bool()>& done)
+    {
+        int frames = 0;
+        return client.waitUntil([&] {
+            if (done()) {
+                return true;
+            }
+            if (frames++ % 10 == 0) {
+                (void)client.tapObject(part);
+            }
+            return false;
+        });
+    }
+    // A new player agrees to the terms, types the sign-up form (saved as a picture once filled)
+    // and confirms it.
+    static bool signUp(e2e::HeadlessClient& client)
+    {
+        const auto agree = [&]() -> engine::DisplayObject* {
+            const auto shown = title(client);
+            return shown && shown->state() == boot::TitleScreen::State::Terms && shown->textViewer()
+                       ? shown->textViewer()->agreeButton().get()
+                       : nullptr;
+        };
+        if (!client.waitUntil([&] { return agree() != nullptr; })) {
+            ADD_FAILURE() << "no terms";
+            return false;
+        }
+        client.tapOn(*agree());
+        boot::SignUpFormDialog* form = nullptr;
+        if (!client.waitUntil([&] {
+                form = topPopUp<boot::SignUpFormDialog>(client.popUps());
+                return form != nullptr && form->input(Field::Day) != nullptr;
+            })) {
+            ADD_FAILURE() << "no sign-up form";
+            return false;
+        }
+        const std::pair<Field, std::string> typed[] = {
+            {Field::Name, GIVEN_NAME}, {Field::Nickname, NICKNAME}, {Field::Month, "2"}, {Field::Day, "29"}};
+        for (const auto& [field, text] : typed) {
+            client.tapOn(*form->input(field));
+            client.type(text);
+            if (!client.waitUntil([&] { return form->input(field)->text() == text; })) {
+                ADD_FAILURE() << "typing \"" << text << "\" did not reach its field";
+                return false;
+            }
+        }
+        client.saveSnapshot(shot("form"));
+        const auto confirmation = [&] {
+            return topPopUp<boot::SignUpConfirmDialog>(client.popUps()) != nullptr;
+        };
+        if (!tapUntil(client, "popup_ok_btn", confirmation)) {
+            ADD_FAILURE() << "no confirmation";
+            return false;
+        }
+        return tapUntil(client, "popup_yes_btn", [&] { return !confirmation(); });
+    }
+    // The player taps the title, signs up when the title asks for it, and goes on until the goal
+    // (the first screen settled) holds. Tells whether the player signed up.
+    static std::optional<bool> tapIntoTheGame(e2e::HeadlessClient& client,
+                                              const std::function<bool()>& goal = {})
+    {
+        const auto reached = goal ? goal : [&] { return client.settledScreenId() == FIRST_SCREEN; };
+        const auto terms = [&] {
+            const auto shown = title(client);
+            return shown && shown->state() == boot::TitleScreen::State::Terms;
+        };
         client.tap(CENTRE_X, CENTRE_Y);
-        return client.waitUntil([&] { return client.settledScreenId() == FIRST_SCREEN; });
+        if (!client.waitUntil([&] { return reached() || terms(); })) {
+            return std::nullopt;
+        }
+        if (reached()) {
+            return false;
+        }
+        if (!signUp(client) || !client.waitUntil(reached)) {
+            return std::nullopt;
+        }
+        return true;
     }
     static fs::path shot(const std::string& name)
     {
@@ -234,14 +326,16 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
         ASSERT_TRUE(login);
         EXPECT_TRUE(nlohmann::json::parse(*login).is_object()) << *login;
         uiid = readFile(client->storageDirectory() / native::LinuxPlatformContext::kUiidFileName);
+        uiid.erase(uiid.find_last_not_of(" \n") + 1);
     }
     EXPECT_EQ(packRequests(), 1) << "one full pack for a fresh install";
     ASSERT_EQ(server().players().count(), 1);
+    EXPECT_TRUE(server().players().findByUiid(uiid));
 
     auto client = startClient();
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
     EXPECT_FALSE(client->bootStatesSeen().contains(State::Downloading));
-    ASSERT_TRUE(tapIntoTheGame(*client)) << why(*client);
+    ASSERT_EQ(tapIntoTheGame(*client), false) << why(*client) << "the known device goes in without a sign-up";
     EXPECT_EQ(packRequests(), 1) << "nothing downloaded on the second start";
     EXPECT_EQ(server().players().count(), 1) << "the handshake knew the device";
     EXPECT_EQ(readFile(client->storageDirectory() / native::LinuxPlatformContext::kUiidFileName), uiid);
@@ -254,9 +348,9 @@ TEST_F(FirstRunE2ETest, TheDevserverGoneAfterTheBootShowsTheNetworkErrorAndTheFl
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
     // The first screen's request stays unanswered, then the devserver goes.
     server().game().withFaults([](devserver::Faults& faults) { faults.drops[data::CmdStartStory::CMD] = 1; });
-    client->tap(CENTRE_X, CENTRE_Y);
-    ASSERT_TRUE(
-        client->waitUntil([&] { return server().game().requestCount(data::CmdStartStory::CMD) == 1; }));
+    ASSERT_TRUE(tapIntoTheGame(*client, [&] {
+        return server().game().requestCount(data::CmdStartStory::CMD) == 1;
+    })) << why(*client);
     const auto port = server().port();
     stopServer();
     ASSERT_TRUE(client->waitUntil([&] { return client->networkErrorShown(); })) << why(*client);
@@ -266,7 +360,7 @@ TEST_F(FirstRunE2ETest, TheDevserverGoneAfterTheBootShowsTheNetworkErrorAndTheFl
     EXPECT_EQ(client->frame()->networkView(), nullptr);
 
     startServer(port);
-    ASSERT_TRUE(tapIntoTheGame(*client)) << why(*client);
+    ASSERT_EQ(tapIntoTheGame(*client), false) << why(*client);
     EXPECT_EQ(alertsBesidesTheNotice(*client), 0) << why(*client);
 }
 
