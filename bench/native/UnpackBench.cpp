@@ -3,10 +3,9 @@
 // same pack to a file plus "tar -x" of a tar of the same files. Also prints the peak resident
 // memory above the start of each unpack.
 
+#include "LoopbackPack.hpp"
 #include "RatioReporter.hpp"
 
-#include "devserver/DevServer.hpp"
-#include "native/nativeutil/resunpack/PackWriter.hpp"
 #include "native/nativeutil/resunpack/ResunpackCodes.hpp"
 #include "native/nativeutil/resunpack/ResunpackContext.hpp"
 
@@ -18,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -38,52 +36,30 @@ std::uint64_t residentBytes()
     return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The pack on the loopback devserver, and a tar of the same files beside it.
 struct Fixture {
     Fixture()
+        : pack("vesk-unpack-bench-", bench::packBytes(200), kFiles,
+               [this](const std::string& name, std::span<const std::uint8_t> bytes) {
+                   const auto path = tree / name;
+                   fs::create_directories(path.parent_path());
+                   std::ofstream(path, std::ios::binary)
+                       .write(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<std::streamsize>(bytes.size()));
+               }),
+          dir(pack.dir), packSize(pack.packSize), url(pack.url)
     {
-        const char* megabytes = std::getenv("VESK_BENCH_PACK_MB");
-        const std::uint64_t total = (megabytes ? std::stoull(megabytes) : 200) << 20U;
-        fs::create_directories(dir / "packs");
-        std::mt19937_64 random(17);
-        std::vector<std::uint8_t> file(total / kFiles);
-        {
-            std::ofstream out(dir / "packs/000001.pack", std::ios::binary);
-            native::resunpack::PackWriter writer(out, native::resunpack::PackKind::Full, 1);
-            for (int i = 0; i < kFiles; ++i) {
-                // Pictures and sounds are compressed already: random bytes with a short repeating tail.
-                for (std::size_t b = 0; b < file.size(); ++b) {
-                    file[b] = b < file.size() * 7 / 8 ? static_cast<std::uint8_t>(random()) : 'r';
-                }
-                const auto name = "f" + std::to_string(i / 100) + "/file" + std::to_string(i) + ".rqz";
-                writer.put(name, file);
-                const auto path = dir / "tree" / name;
-                fs::create_directories(path.parent_path());
-                std::ofstream(path, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(file.data()),
-                           static_cast<std::streamsize>(file.size()));
-            }
-            packSize = writer.finish();
-        }
-        if (std::system(("tar -cf " + (dir / "tree.tar").string() + " -C " + (dir / "tree").string() + " .")
-                            .c_str()) != 0) {
+        if (std::system(("tar -cf " + (dir / "tree.tar").string() + " -C " + tree.string() + " .").c_str()) !=
+            0) {
             std::fprintf(stderr, "tar -c failed\n");
         }
-        fs::remove_all(dir / "tree");
-        devserver::DevServerOptions options;
-        options.respackDir = (dir / "packs").string();
-        server = std::make_unique<devserver::DevServer>(options);
-        server->start();
-        url = "http://127.0.0.1:" + std::to_string(server->port()) + "/respack/000001.pack";
-    }
-    ~Fixture()
-    {
-        server.reset();
-        fs::remove_all(dir);
+        fs::remove_all(tree);
     }
 
-    fs::path dir = fs::temp_directory_path() / ("vesk-unpack-bench-" + std::to_string(::getpid()));
+    fs::path tree = fs::temp_directory_path() / ("vesk-unpack-tree-" + std::to_string(::getpid()));
+    bench::LoopbackPack pack;
+    fs::path dir;
     std::uint64_t packSize = 0;
-    std::unique_ptr<devserver::DevServer> server;
     std::string url;
 };
 
