@@ -1,5 +1,7 @@
 #include "vesk/migration/detail/PageText.hpp"
 
+#include "vesk/common/display/dialog/detail/DialogParts.hpp"
+
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/GlowFilter.hpp"
 #include "engine/display/text/TextField.hpp"
@@ -29,13 +31,7 @@ std::shared_ptr<engine::TextField> addPageTexts(engine::DisplayObjectContainer& 
     titleField->setPosition(24, 222);
     titleField->setAutoScale(true);
     titleField->setTouchable(false);
-    engine::GlowFilter::Options glow;
-    glow.color = 0x000000;
-    glow.alpha = 1;
-    glow.blurX = 4;
-    glow.blurY = 4;
-    glow.strength = 16;
-    titleField->setFilter(std::make_shared<engine::GlowFilter>(glow));
+    titleField->setFilter(common::detail::makeTitleGlow(0x000000));
     page.addChild(titleField);
 
     auto textField = std::make_shared<engine::TextField>(

@@ -80,13 +80,7 @@ void TextViewer::initialize()
     titleField_ = detail::makeDialogText(585, 52, title_, titleFieldFontSize);
     titleField_->setPosition(24, 222);
     titleField_->setAutoScale(true);
-    engine::GlowFilter::Options glow;
-    glow.color = 0x000000;
-    glow.alpha = 1;
-    glow.blurX = 4;
-    glow.blurY = 4;
-    glow.strength = 16;
-    titleField_->setFilter(std::make_shared<engine::GlowFilter>(glow));
+    titleField_->setFilter(detail::makeTitleGlow(0x000000));
     addChild(titleField_);
 
     scrollText_ = std::make_shared<engine::ScrollText>();

@@ -1,5 +1,7 @@
 #include "vesk/common/display/list/ItemInfoListItemRenderer.hpp"
 
+#include "vesk/common/display/dialog/detail/DialogParts.hpp"
+
 #include "engine/display/GlowFilter.hpp"
 #include "engine/ui/List.hpp"
 #include "vesk/Constants.hpp"
@@ -96,13 +98,7 @@ void ItemInfoListItemRenderer::loadTexture(const model::ItemInfo& info)
 void ItemInfoListItemRenderer::makeFields()
 {
     title_ = makeField(142, 2, 320, 34, 21, engine::HAlign::Left, engine::VAlign::Bottom);
-    engine::GlowFilter::Options glow;
-    glow.color = Constants::RED_FONT_COLOR2;
-    glow.alpha = 1;
-    glow.blurX = 4;
-    glow.blurY = 4;
-    glow.strength = 16;
-    title_->setFilter(std::make_shared<engine::GlowFilter>(glow));
+    title_->setFilter(detail::makeTitleGlow(Constants::RED_FONT_COLOR2));
     count_ = makeField(462, 2, 66, 34, 17, engine::HAlign::Right, engine::VAlign::Bottom);
     count_->setText("0個");
     description_ = makeField(142, 37, 364, 70, 18, engine::HAlign::Left, engine::VAlign::Top);

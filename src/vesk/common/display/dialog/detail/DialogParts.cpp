@@ -1,5 +1,6 @@
 #include "vesk/common/display/dialog/detail/DialogParts.hpp"
 
+#include "engine/display/GlowFilter.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/text/TextField.hpp"
 #include "engine/ui/Button.hpp"
@@ -39,6 +40,17 @@ std::shared_ptr<engine::Button> makeDialogButton(const std::string& label,
     }
     button->setLabelFormat(whiteFormat(size));
     return button;
+}
+
+std::shared_ptr<engine::GlowFilter> makeTitleGlow(std::uint32_t color)
+{
+    engine::GlowFilter::Options glow;
+    glow.color = color;
+    glow.alpha = 1;
+    glow.blurX = 4;
+    glow.blurY = 4;
+    glow.strength = 16;
+    return std::make_shared<engine::GlowFilter>(glow);
 }
 
 } // namespace vesk::common::detail

@@ -1,11 +1,13 @@
 #pragma once
 // The texts and buttons the dialogs draw in code: the app's font in white.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace vesk::engine {
 class Button;
+class GlowFilter;
 class TextField;
 class Texture;
 } // namespace vesk::engine
@@ -18,5 +20,7 @@ namespace vesk::common::detail {
 // A button with the label; the skin texture is its picture in every state (none: the theme's).
 [[nodiscard]] std::shared_ptr<engine::Button>
 makeDialogButton(const std::string& label, const std::shared_ptr<engine::Texture>& skin, float size);
+// The strong 4-pixel glow around the dialogs' and rows' titles.
+[[nodiscard]] std::shared_ptr<engine::GlowFilter> makeTitleGlow(std::uint32_t color);
 
 } // namespace vesk::common::detail
