@@ -8,6 +8,7 @@
 #include "ui/RatioReporter.hpp"
 #include "vesk/data/MessageCodec.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/rules/AccountRules.hpp"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -117,7 +118,7 @@ void devserverSignUp(benchmark::State& state)
         const auto uiid = deviceOf(++device);
         auto socket = std::make_unique<GameSocket>(server.port(), uiid, server.key());
         data::CmdGameStart start;
-        start.uiid = devserver::uidText(uiid);
+        start.uiid = data::uidText(uiid);
         start.platform = 1;
         state.ResumeTiming();
         const auto registered =
@@ -189,7 +190,7 @@ void bareSqlite(benchmark::State& state)
         const auto starter = devserver::starterPlayer("", 0);
         std::uint32_t device = 0;
         for (auto _ : state) {
-            const auto uiid = devserver::uidText(deviceOf(++device));
+            const auto uiid = data::uidText(deviceOf(++device));
             begin.run();
             bindText(find, 1, uiid);
             benchmark::DoNotOptimize(find.run());

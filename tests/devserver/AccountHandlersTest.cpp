@@ -1,6 +1,7 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/support/DevClient.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/rules/AccountRules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "devserver/support/DevClient.hpp"
 #include "support/TempDirectory.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/rules/AccountRules.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

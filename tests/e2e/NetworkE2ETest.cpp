@@ -11,7 +11,6 @@
 #include "vesk/external/NativeUtil.hpp"
 #include "vesk/net/ClientConfig.hpp"
 #include "vesk/net/ServerEvent.hpp"
-#include "vesk/net/UidText.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/platform/PlatformUtil.hpp"
 

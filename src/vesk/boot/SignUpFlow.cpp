@@ -8,8 +8,8 @@
 #include "vesk/common/display/popup/CommandRetryDialog.hpp"
 #include "vesk/common/display/popup/OkDialog.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/rules/AccountRules.hpp"
 #include "vesk/net/ClientConfig.hpp"
-#include "vesk/net/UidText.hpp"
 #include "vesk/net/WsClient.hpp"
 
 #include "engine/display/DisplayObjectContainer.hpp"
@@ -145,7 +145,7 @@ void SignUpFlow::sendGameStart()
     data::CmdGameStart cmd;
     cmd.platform = static_cast<data::Uint>(net::WsClient::getPlatformId());
     const auto uiid = Vesk::clientConfig().uiid();
-    cmd.uiid = uiid ? net::UidText::format(*uiid) : std::string();
+    cmd.uiid = uiid ? data::uidText(*uiid) : std::string();
     send(cmd, data::CmdGameStart::CMD, &SignUpFlow::onGameStartReply, &SignUpFlow::sendGameStart);
 }
 

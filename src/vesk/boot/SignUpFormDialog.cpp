@@ -13,6 +13,7 @@
 #include "engine/ui/TextInput.hpp"
 
 #include <charconv>
+#include <functional>
 
 namespace vesk::boot {
 namespace {
@@ -21,8 +22,17 @@ constexpr float kTextX = 40;
 constexpr float kTextWidth = 560;
 constexpr float kInputX = 120;
 constexpr float kInputWidth = 400;
-constexpr float kInputHeight = 48;
+constexpr float kInputHeight = 44;
 constexpr float kDateWidth = 80;
+constexpr float kTop = 188;
+constexpr float kHeadingSize = 22;
+constexpr float kHeadingHeight = 30;
+constexpr float kNoteSize = 18;
+constexpr float kNoteHeight = 26;
+constexpr float kInputGap = 2;
+constexpr float kCalloutFontSize = 18;
+// Left free under each input for its callout: the arrow, the bubble's padding and one line of text.
+constexpr float kCalloutRoom = 76;
 constexpr std::uint32_t kRed = 0xFF0000;
 
 std::size_t indexOf(SignUpFormDialog::Field field)
@@ -140,20 +150,43 @@ void SignUpFormDialog::buildContent()
     };
 
     text(130, 50, "名前入力画面", 30);
-    text(200, 34, "ゲーム中の主人公の名前（5文字まで）", 22);
-    text(236, 30, "＊他のユーザーに公開されることはありません。", 18);
-    input(Field::Name, kInputX, 272, kInputWidth, NAME_LENGTH, "名前を入力してください");
-    text(352, 34, "ニックネーム（8文字まで）", 22);
-    text(388, 30, "＊フレンドに公開される名前です。", 18);
-    text(418, 30, "＊あとから変更できます。", 18);
-    input(Field::Nickname, kInputX, 454, kInputWidth, NICKNAME_LENGTH, "ニックネームを入力してください");
-    text(534, 34, "ゲーム内の主人公の誕生日", 22);
-    text(570, 60, "＊他のユーザーに公開されることはありません。\n＊あとから誕生日の変更はできません。", 18);
-    input(Field::Month, 170, 646, kDateWidth, DATE_LENGTH, "");
-    group->addChild(makeTextField(255, 646, 50, kInputHeight, "月", 24));
-    input(Field::Day, 320, 646, kDateWidth, DATE_LENGTH, "");
-    group->addChild(makeTextField(405, 646, 50, kInputHeight, "日", 24));
-    auto warning = text(730, 30, "＊入力する名前・ニックネームでは使えない文字があります。", 18);
+    float y = kTop;
+    const auto heading = [&](const std::string& line) {
+        text(y, kHeadingHeight, line, kHeadingSize);
+        y += kHeadingHeight;
+    };
+    const auto notes = [&](const std::string& lines, int count) {
+        text(y, kNoteHeight * static_cast<float>(count), lines, kNoteSize);
+        y += kNoteHeight * static_cast<float>(count);
+    };
+    // The input row, then the room its callout opens into.
+    const auto inputRow = [&](const std::function<void(float)>& add) {
+        y += kInputGap;
+        add(y);
+        y += kInputHeight + kCalloutRoom;
+    };
+
+    heading("ゲーム中の主人公の名前（5文字まで）");
+    notes("＊他のユーザーに公開されることはありません。", 1);
+    inputRow([&](float at) {
+        input(Field::Name, kInputX, at, kInputWidth, NAME_LENGTH, "名前を入力してください");
+    });
+    heading("ニックネーム（8文字まで）");
+    notes("＊フレンドに公開される名前です。", 1);
+    notes("＊あとから変更できます。", 1);
+    inputRow([&](float at) {
+        input(Field::Nickname, kInputX, at, kInputWidth, NICKNAME_LENGTH, "ニックネームを入力してください");
+    });
+    heading("ゲーム内の主人公の誕生日");
+    notes("＊他のユーザーに公開されることはありません。\n＊あとから誕生日の変更はできません。", 2);
+    inputRow([&](float at) {
+        input(Field::Month, 170, at, kDateWidth, DATE_LENGTH, "");
+        group->addChild(makeTextField(255, at, 50, kInputHeight, "月", 24));
+        input(Field::Day, 320, at, kDateWidth, DATE_LENGTH, "");
+        group->addChild(makeTextField(405, at, 50, kInputHeight, "日", 24));
+    });
+    auto warning =
+        text(y, kNoteHeight, "＊入力する名前・ニックネームでは使えない文字があります。", kNoteSize);
     auto format = warning->format();
     format.color = kRed;
     warning->setFormat(format);
@@ -193,8 +226,12 @@ void SignUpFormDialog::showCallout(Field field, const std::string& message)
     if (manager == nullptr) {
         return;
     }
-    callout_ = engine::Callout::show(*manager, std::make_shared<engine::Label>(message),
-                                     *inputs_[indexOf(field)], engine::Callout::Position::Below);
+    auto label = std::make_shared<engine::Label>(message);
+    engine::TextFormat format = label->textFormat();
+    format.size = kCalloutFontSize;
+    label->setTextFormat(format);
+    callout_ = engine::Callout::show(*manager, std::move(label), *inputs_[indexOf(field)],
+                                     engine::Callout::Position::Below);
 }
 
 void SignUpFormDialog::closeCallout()

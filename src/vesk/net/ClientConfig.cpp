@@ -1,10 +1,10 @@
 #include "vesk/net/ClientConfig.hpp"
 
+#include "vesk/data/rules/AccountRules.hpp"
 #include "vesk/errors/MultipleInstanciationError.hpp"
 #include "vesk/external/NativeUtil.hpp"
 #include "vesk/io/NativeConstants.hpp"
 #include "vesk/net/ConfigBody.hpp"
-#include "vesk/net/UidText.hpp"
 #include "vesk/platform/PlatformUtil.hpp"
 #include "vesk/utils/DeviceUtil.hpp"
 #include "vesk/utils/FileUtil.hpp"
@@ -217,10 +217,7 @@ std::optional<native::ws::Uiid> ClientConfig::uiidFromText(const std::optional<s
     if (!text) {
         return std::nullopt;
     }
-    std::string upper = *text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return UidText::parse(upper);
+    return data::uidBytes(*text);
 }
 
 std::optional<std::string> ClientConfig::respackBaseUrl() const

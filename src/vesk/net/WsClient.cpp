@@ -4,11 +4,11 @@
 #include "vesk/data/MessageCodec.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/data/RegisterClass.hpp"
+#include "vesk/data/rules/AccountRules.hpp"
 #include "vesk/external/NativeUtil.hpp"
 #include "vesk/net/ClientConfig.hpp"
 #include "vesk/net/IHubState.hpp"
 #include "vesk/net/ServerEvent.hpp"
-#include "vesk/net/UidText.hpp"
 #include "vesk/utils/DeviceUtil.hpp"
 
 #include "engine/amf/DecodeError.hpp"
@@ -120,7 +120,7 @@ void WsClient::sendStartGame()
     data::CmdGameStart cmd;
     cmd.platform = static_cast<data::Uint>(getPlatformId());
     const auto uiid = context_.config.uiid();
-    cmd.uiid = uiid ? UidText::format(*uiid) : std::string();
+    cmd.uiid = uiid ? data::uidText(*uiid) : std::string();
     sendCommand(
         cmd, data::CmdGameStart::CMD,
         [this](const std::shared_ptr<data::Message>& reply) { onGameStartReply(reply); }, true);

@@ -22,6 +22,14 @@ TEST(AccountRulesTest, UidTextAndBytes)
     }
 }
 
+TEST(AccountRulesTest, SignUpDateTextIsUtcWithMilliseconds)
+{
+    EXPECT_EQ(signUpDateText(1767225600123), "2026-01-01T00:00:00.123Z");
+    EXPECT_EQ(signUpDateText(0), "1970-01-01T00:00:00.000Z");
+    // Before the epoch the milliseconds still count forward within their second.
+    EXPECT_EQ(signUpDateText(-1), "1969-12-31T23:59:59.999Z");
+}
+
 TEST(AccountRulesTest, SignUpBounds)
 {
     EXPECT_EQ(platformId(true), 0u);

@@ -24,6 +24,7 @@
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Quad.hpp"
 #include "engine/display/Texture.hpp"
+#include "engine/display/text/TextField.hpp"
 #include "engine/ui/Callout.hpp"
 #include "engine/ui/TextInput.hpp"
 
@@ -100,6 +101,25 @@ protected:
             ->firePartButtonTriggeredEvent(part);
     }
 
+    // The form's own texts with their stage bounds: headings, notes and units, not the inputs.
+    static std::vector<std::pair<std::string, engine::Rectangle>>
+    formTexts(const engine::DisplayObject& object)
+    {
+        std::vector<std::pair<std::string, engine::Rectangle>> found;
+        if (const auto* field = dynamic_cast<const engine::TextField*>(&object)) {
+            found.emplace_back(field->text(), field->boundsIn(nullptr));
+        }
+        const auto* container = dynamic_cast<const engine::DisplayObjectContainer*>(&object);
+        if (container == nullptr || dynamic_cast<const engine::TextInput*>(&object) != nullptr) {
+            return found;
+        }
+        for (std::size_t i = 0; i < container->numChildren(); ++i) {
+            auto inner = formTexts(*container->childAt(i));
+            found.insert(found.end(), inner.begin(), inner.end());
+        }
+        return found;
+    }
+
     engine::testing::GlTestContext gl{640, 1136};
     std::shared_ptr<common::VeskTheme> theme = common::VeskTheme::install(gl.renderer.get());
     std::shared_ptr<common::testing::StockedAssets> assets =
@@ -125,11 +145,24 @@ TEST_F(TitlePicturesTest, TitleFormConfirmationAndCodePage)
     form->validate();
     frames(10);
     ASSERT_NE(form->input(Field::Name), nullptr);
-    form->input(Field::Name)->setText("アイ");
-    trigger(*form, "popup_ok_btn");
-    ASSERT_NE(form->callout(), nullptr);
-    frames(2);
-    save("signup_form_callout");
+    // Each input's callout opens into the room under it and covers none of the form's texts.
+    const auto texts = formTexts(*form);
+    ASSERT_GE(texts.size(), 10U);
+    const std::vector<std::pair<Field, std::string>> fills = {
+        {Field::Name, "アイ"}, {Field::Nickname, "あいちゃん"}, {Field::Month, "2"}, {Field::Day, ""}};
+    for (const auto& [field, typed] : fills) {
+        trigger(*form, "popup_ok_btn");
+        ASSERT_NE(form->callout(), nullptr);
+        frames(2);
+        const engine::Rectangle area = form->callout()->boundsIn(nullptr);
+        for (const auto& [text, bounds] : texts) {
+            EXPECT_TRUE(area.intersection(bounds).empty())
+                << static_cast<int>(field) << " covers " << text << ": " << area.y << "+" << area.height
+                << " over " << bounds.y << "+" << bounds.height;
+        }
+        save("signup_form_callout_" + std::to_string(static_cast<int>(field)));
+        form->input(field)->setText(typed);
+    }
 
     form->input(Field::Nickname)->setText("あいちゃん");
     form->input(Field::Month)->setText("2");

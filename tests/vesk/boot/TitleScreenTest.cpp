@@ -1,5 +1,6 @@
 #include "vesk/boot/TitleScreen.hpp"
 
+#include "TitleFakes.hpp"
 #include "TitleTestSupport.hpp"
 #include "vesk/common/display/StockedAssets.hpp"
 
@@ -23,26 +24,11 @@ namespace {
 using Lines = std::vector<std::string>;
 using State = TitleScreen::State;
 
-class IosFacts final : public utils::DeviceUtil::Facts {
-public:
-    [[nodiscard]] std::string manufacturer() const override { return "iOS"; }
-    [[nodiscard]] std::string osDescription() const override { return "iPhone OS 16.1"; }
-    [[nodiscard]] native::DeviceInfo deviceInfo() const override { return {.model = "iPhone"}; }
-};
-
 class TitleScreenTest : public testing::TitleWorld {
 public:
     TitleScreenTest()
     {
-        TitleScreen::installServices(
-            {[this](const std::string& url) {
-                 opened.push_back(url);
-                 return true;
-             },
-             [this](const std::string& path, common::NativeFileUtil::TextHandler handler) {
-                 reads.push_back(path);
-                 handler(path, termsText);
-             }});
+        TitleScreen::installServices(testing::recordingTitleServices(opened, reads, termsText));
     }
     ~TitleScreenTest() override
     {
@@ -309,7 +295,7 @@ TEST_F(TitleScreenTest, UnreadableTermsGiveADialogAndAUsableTitle)
 
 TEST_F(TitleScreenTest, OnIosTheTermsAndTheTransferUseTheIosForms)
 {
-    utils::DeviceUtil::useFacts(std::make_shared<IosFacts>());
+    utils::DeviceUtil::useFacts(std::make_shared<testing::IosFacts>());
     show();
     tap();
     handshake("0");

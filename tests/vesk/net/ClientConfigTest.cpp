@@ -2,8 +2,7 @@
 
 #include "vesk/net/ClientStack.hpp"
 
-#include "vesk/net/UidText.hpp"
-
+#include "vesk/data/rules/AccountRules.hpp"
 #include "engine/app/IllegalOperationError.hpp"
 
 #include <gtest/gtest.h>
@@ -194,7 +193,7 @@ TEST_F(ClientConfigTest, TheDeviceIdFromItsText)
     ASSERT_TRUE(uiid);
     EXPECT_EQ((Bytes(uiid->begin(), uiid->begin() + 4)), (Bytes{0x01, 0x23, 0xAB, 0xCD}));
     EXPECT_EQ(uiid->back(), 0x0F);
-    EXPECT_EQ(UidText::format(*uiid), "0123ABCD-0000-4000-8000-00000000000F");
+    EXPECT_EQ(data::uidText(*uiid), "0123ABCD-0000-4000-8000-00000000000F");
     for (const auto* text :
          {"0123abcd00004000800000000000000f", "0123abcd-0000-4000-8000-00000000000g",
           "0123abcd0-000-4000-8000-00000000000f", "0123abcd-0000-4000-8000-00000000000f0", ""}) {

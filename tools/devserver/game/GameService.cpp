@@ -2,6 +2,7 @@
 
 #include "vesk/data/MessageCodec.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/rules/AccountRules.hpp"
 
 #include <iostream>
 
@@ -32,20 +33,6 @@ std::shared_ptr<data::Message> errorReply(int number, int requested)
 
 } // namespace
 
-std::string uidText(const native::ws::Uiid& uiid)
-{
-    static constexpr char DIGITS[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < uiid.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            text += '-';
-        }
-        text += DIGITS[uiid[i] >> 4];
-        text += DIGITS[uiid[i] & 0x0F];
-    }
-    return text;
-}
-
 GameService::GameService(PlayerStore& store, std::function<std::int64_t()> clockMs)
     : store_(store), clockMs_(std::move(clockMs))
 {
@@ -53,10 +40,10 @@ GameService::GameService(PlayerStore& store, std::function<std::int64_t()> clock
 
 std::optional<std::string> GameService::admit(const Peer& peer)
 {
-    auto player = store_.findByUiid(uidText(peer.uiid));
+    auto player = store_.findByUiid(data::uidText(peer.uiid));
     if (!player && adopter_) {
-        adopter_(uidText(peer.uiid));
-        player = store_.findByUiid(uidText(peer.uiid));
+        adopter_(data::uidText(peer.uiid));
+        player = store_.findByUiid(data::uidText(peer.uiid));
     }
     return player ? std::to_string(player->id) : std::string("0");
 }
@@ -84,6 +71,13 @@ int GameService::requestCount(int cmd)
     return requestCounts_[cmd];
 }
 
+std::shared_ptr<const data::Message> GameService::lastRequest(int cmd)
+{
+    const std::lock_guard lock(faultsMutex_);
+    const auto found = lastRequests_.find(cmd);
+    return found == lastRequests_.end() ? nullptr : found->second;
+}
+
 std::vector<Outgoing> GameService::handle(const Peer& peer, const native::ws::Frame& frame)
 {
     std::shared_ptr<data::Message> request;
@@ -103,6 +97,7 @@ std::vector<Outgoing> GameService::handle(const Peer& peer, const native::ws::Fr
             {
                 const std::lock_guard lock(faultsMutex_);
                 ++requestCounts_[frame.no];
+                lastRequests_[frame.no] = request;
                 if (auto it = faults_.drops.find(frame.no); it != faults_.drops.end() && it->second > 0) {
                     --it->second;
                     dropped = true;
@@ -148,7 +143,7 @@ std::vector<std::shared_ptr<data::Message>> GameService::dispatch(const Peer& pe
     std::optional<std::int64_t> bindSession;
     try {
         store_.inTransaction([&] {
-            const auto uiid = uidText(peer.uiid);
+            const auto uiid = data::uidText(peer.uiid);
             CommandContext ctx{peer, uiid, store_.findByUiid(uiid), nowMs(), store_};
             if (!ctx.player && !accountCommands_.contains(no)) {
                 replies = {std::make_shared<data::CmdErrorSessionInvalid>()};

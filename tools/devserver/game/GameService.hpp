@@ -57,6 +57,8 @@ public:
     void withFaults(const std::function<void(Faults&)>& fn);
     [[nodiscard]] std::int64_t nowMs();
     [[nodiscard]] int requestCount(int cmd);
+    // The last request of that number as it was decoded, for tests; null before the first.
+    [[nodiscard]] std::shared_ptr<const data::Message> lastRequest(int cmd);
 
 private:
     std::vector<std::shared_ptr<data::Message>> dispatch(const Peer& peer, int no,
@@ -69,11 +71,9 @@ private:
     std::mutex faultsMutex_;
     Faults faults_;
     std::map<int, int> requestCounts_;
+    std::map<int, std::shared_ptr<const data::Message>> lastRequests_;
     // Connection to the player its session belongs to; touched on the I/O thread only.
     std::map<std::uint64_t, std::int64_t> sessions_;
 };
-
-// "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in upper-case hexadecimal.
-[[nodiscard]] std::string uidText(const native::ws::Uiid& uiid);
 
 } // namespace vesk::devserver

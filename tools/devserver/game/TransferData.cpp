@@ -1,10 +1,10 @@
 #include "devserver/game/TransferData.hpp"
 
+#include "vesk/data/rules/AccountRules.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cstdio>
-#include <ctime>
 
 namespace vesk::devserver {
 namespace {
@@ -49,19 +49,6 @@ bool isSetting(const json& setting)
     return true;
 }
 
-// ISO 8601 in UTC with milliseconds, as the client writes its own login record.
-std::string isoUtc(std::int64_t ms)
-{
-    const auto seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-    const auto rest = static_cast<int>(ms - static_cast<std::int64_t>(seconds) * 1000);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, rest);
-    return text;
-}
-
 } // namespace
 
 std::optional<std::string> acceptTransferData(const std::optional<std::string>& text)
@@ -86,8 +73,9 @@ std::optional<std::string> acceptTransferData(const std::optional<std::string>& 
 std::string transferReplyData(const std::string& stored, const PlayerRow& player)
 {
     json data = json::parse(stored);
-    data["loginData"] = {
-        {"playerId", player.id}, {"givenName", player.givenName}, {"signUpDate", isoUtc(player.createdMs)}};
+    data["loginData"] = {{"playerId", player.id},
+                         {"givenName", player.givenName},
+                         {"signUpDate", data::signUpDateText(player.createdMs)}};
     return data.dump();
 }
 

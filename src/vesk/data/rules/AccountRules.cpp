@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 namespace vesk::data {
 namespace {
@@ -80,6 +82,18 @@ std::optional<Uid> uidBytes(std::string_view text)
         ++digit;
     }
     return bytes;
+}
+
+std::string signUpDateText(std::int64_t unixMs)
+{
+    const auto seconds = static_cast<std::time_t>(unixMs >= 0 ? unixMs / 1000 : (unixMs - 999) / 1000);
+    const auto rest = static_cast<int>(unixMs - static_cast<std::int64_t>(seconds) * 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, rest);
+    return text;
 }
 
 std::uint32_t platformId(bool isIos)

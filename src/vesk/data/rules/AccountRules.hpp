@@ -17,6 +17,10 @@ using Uid = std::array<std::uint8_t, 16>;
 // The 16 bytes of UID text (either case); nullopt when it is not in that form.
 [[nodiscard]] std::optional<Uid> uidBytes(std::string_view text);
 
+// A sign-up date as the login record writes it: ISO 8601 in UTC with milliseconds, for example
+// "2026-01-01T00:00:00.123Z", from milliseconds since the Unix epoch.
+[[nodiscard]] std::string signUpDateText(std::int64_t unixMs);
+
 // `platform` of the account requests: 0 on iOS, 1 otherwise.
 [[nodiscard]] std::uint32_t platformId(bool isIos);
 

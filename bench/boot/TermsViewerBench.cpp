@@ -1,0 +1,216 @@
+// The title's terms of use: from the arrival of a 20 KB text to the first drawn frame with the
+// viewer (built as the title builds it: size 12, leading -5, the agree buttons, the sample COMMON6
+// foundation played by the real animation player), against HarfBuzz shaping and FreeType advances
+// with greedy line breaking of the same text at the same size and width alone. Prints the ratio
+// (target: at most 2).
+
+#include "RatioReporter.hpp"
+#include "support/PlainProject.hpp"
+#include "vesk/common/display/StockedAssets.hpp"
+
+#include "vesk/boot/TitleScreen.hpp"
+#include "vesk/common/display/AnimeControlPlayer.hpp"
+#include "vesk/common/display/Projects.hpp"
+#include "vesk/common/display/VeskTheme.hpp"
+#include "vesk/common/display/dialog/TextViewer.hpp"
+
+#include "engine/app/SdlWindow.hpp"
+#include "engine/display/Juggler.hpp"
+#include "engine/display/Renderer.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/display/text/FontLocator.hpp"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using namespace vesk;
+
+constexpr std::size_t TEXT_BYTES = 20 * 1024;
+constexpr int FONT_PIXELS = 12;
+constexpr float LEADING = -5;
+// The viewer's text box.
+constexpr float TEXT_WIDTH = 545;
+
+// The sample terms repeated to 20 KB, cut at a line end.
+const std::string& termsText()
+{
+    static const std::string text = [] {
+        std::ifstream in(std::string(VESK_SOURCE_DIR) +
+                         "/content/res/v1/text/home/acceptable_use_policy.txt");
+        std::stringstream whole;
+        whole << in.rdbuf();
+        const std::string sample = whole.str();
+        if (sample.empty()) {
+            throw std::runtime_error("the sample terms are missing");
+        }
+        std::string out;
+        while (out.size() < TEXT_BYTES) {
+            out += sample;
+        }
+        return out.substr(0, out.rfind('\n', TEXT_BYTES) + 1);
+    }();
+    return text;
+}
+
+// The offscreen window, its renderer, the theme and the sample projects, shared by both runs.
+struct Rig {
+    engine::SdlWindow window{{.width = 640, .height = 1136, .headless = true}};
+    std::unique_ptr<engine::Renderer> renderer = std::make_unique<engine::Renderer>();
+    engine::Juggler juggler;
+    std::shared_ptr<common::VeskTheme> theme = common::VeskTheme::install(renderer.get());
+    std::shared_ptr<common::testing::StockedAssets> assets =
+        std::make_shared<common::testing::StockedAssets>();
+    std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>(640, 1136);
+
+    Rig()
+    {
+        common::SspjBasedControl::installServices(
+            {&juggler, common::AnimeControlPlayer::factory({&juggler, renderer.get()}),
+             [] { return false; }});
+        for (const auto& [info, file] : {std::pair{&common::Projects::COMMON6(), "common_6"},
+                                         std::pair{&common::Projects::POPUP(), "popup"}}) {
+            const auto project = vesk::testing::loadPlainProject(
+                juggler, *renderer, std::string("vesk/title/") + file + ".ssae", info->id);
+            if (!project) {
+                throw std::runtime_error(std::string("the sample project ") + file + " did not load");
+            }
+            assets->addAllProject({{info->id, project}});
+        }
+    }
+    ~Rig()
+    {
+        stage->removeChildren(true);
+        common::SspjBasedControl::installServices({});
+        engine::Theme::install(nullptr);
+        renderer.reset();
+    }
+
+    // One frame as the frame loop runs it: advance, render and finish.
+    void frame()
+    {
+        juggler.advanceTime(1.0 / 30);
+        renderer->renderStage(*stage, 640, 1136);
+        glFinish();
+    }
+};
+
+Rig& rig()
+{
+    static Rig instance;
+    return instance;
+}
+
+void viewerFirstFrame(benchmark::State& state)
+{
+    Rig& r = rig();
+    const std::string& text = termsText();
+    for (auto _ : state) {
+        auto viewer = std::make_shared<common::TextViewer>(r.assets, false, false);
+        viewer->isHTML = false;
+        viewer->scrollTextFontSize = boot::TitleScreen::TERMS_FONT_SIZE;
+        viewer->scrollTextLeading = boot::TitleScreen::TERMS_LEADING;
+        viewer->setTitle(boot::TitleScreen::TERMS_TITLE);
+        viewer->setText(text);
+        r.stage->addChild(viewer);
+        r.frame();
+
+        state.PauseTiming();
+        viewer->removeFromParent(true);
+        r.frame();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// The same font file, size, text and width, with nothing of ours.
+struct BareText {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    hb_font_t* font = nullptr;
+
+    BareText()
+    {
+        auto file = engine::FontLocator::find("Noto Sans CJK JP", "Medium");
+        if (!file) {
+            file = engine::FontLocator::find("Noto Sans CJK JP", "Regular");
+        }
+        if (!file || FT_Init_FreeType(&library) != 0 ||
+            FT_New_Face(library, file->path.c_str(), file->faceIndex, &face) != 0) {
+            throw std::runtime_error("no Noto Sans CJK JP face");
+        }
+        FT_Set_Pixel_Sizes(face, 0, FONT_PIXELS);
+        font = hb_ft_font_create_referenced(face);
+    }
+    ~BareText()
+    {
+        hb_font_destroy(font);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+
+    // Shapes each paragraph and breaks it into lines of the width; gives the text's height.
+    float layout(const std::string& text, std::vector<float>& xs) const
+    {
+        xs.clear();
+        const float lineHeight = static_cast<float>(face->size->metrics.height) / 64 + LEADING;
+        float height = 0;
+        hb_buffer_t* buffer = hb_buffer_create();
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const auto end = std::min(text.find('\n', start), text.size());
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_add_utf8(buffer, text.data() + start, static_cast<int>(end - start), 0,
+                               static_cast<int>(end - start));
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(font, buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            float x = 0;
+            height += lineHeight;
+            for (unsigned i = 0; i < count; ++i) {
+                const float advance = static_cast<float>(positions[i].x_advance) / 64;
+                if (x + advance > TEXT_WIDTH) {
+                    x = 0;
+                    height += lineHeight;
+                }
+                xs.push_back(x + static_cast<float>(positions[i].x_offset) / 64);
+                x += advance;
+            }
+            start = end + 1;
+        }
+        hb_buffer_destroy(buffer);
+        return height;
+    }
+};
+
+void shapeAndLayoutAlone(benchmark::State& state)
+{
+    static const BareText bare;
+    const std::string& text = termsText();
+    std::vector<float> xs;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bare.layout(text, xs));
+        benchmark::DoNotOptimize(xs.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK(viewerFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeAndLayoutAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return vesk::bench::runWithRatio(argc, argv, "viewerFirstFrame", "shapeAndLayoutAlone", 2.0);
+}
