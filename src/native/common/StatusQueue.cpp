@@ -6,23 +6,29 @@ void StatusQueue::push(StatusReport report)
 {
     const std::lock_guard lock(mutex_);
     reports_.push_back(std::move(report));
+    size_.store(reports_.size() - head_, std::memory_order_release);
 }
 
 std::optional<StatusReport> StatusQueue::tryPop()
 {
-    const std::lock_guard lock(mutex_);
-    if (reports_.empty()) {
+    if (size() == 0) {
         return std::nullopt;
     }
-    auto report = std::move(reports_.front());
-    reports_.pop_front();
-    return report;
-}
-
-std::size_t StatusQueue::size() const
-{
     const std::lock_guard lock(mutex_);
-    return reports_.size();
+    if (head_ == reports_.size()) {
+        return std::nullopt;
+    }
+    auto report = std::move(reports_[head_++]);
+    if (head_ == reports_.size()) {
+        reports_.clear();
+        head_ = 0;
+    } else if (head_ >= COMPACT_AT && head_ * 2 >= reports_.size()) {
+        // A queue that never runs dry still gives back the room of what was taken.
+        reports_.erase(reports_.begin(), reports_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+    size_.store(reports_.size() - head_, std::memory_order_release);
+    return report;
 }
 
 } // namespace vesk::native

@@ -16,7 +16,8 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
-#include <map>
+#include <functional>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -45,8 +46,12 @@ class LinkBase {
 public:
     virtual ~LinkBase() = default;
     virtual awaitable<void> connect(const WsTarget& target) = 0;
-    virtual awaitable<Bytes> read() = 0;
+    // The next message, valid until the next read.
+    virtual awaitable<std::span<const std::uint8_t>> read() = 0;
     virtual awaitable<std::size_t> write(const Bytes& bytes) = 0;
+    using WriteDone = std::function<void(const boost::system::error_code&, std::size_t)>;
+    // A write without a coroutine of its own; the bytes stay alive and unchanged until done.
+    virtual void writeThen(const Bytes& bytes, WriteDone done) = 0;
     virtual void close() = 0;
 };
 
@@ -83,18 +88,22 @@ public:
         co_await ws_.async_handshake(host, path, use_awaitable);
     }
 
-    awaitable<Bytes> read() override
+    awaitable<std::span<const std::uint8_t>> read() override
     {
-        beast::flat_buffer buffer;
-        co_await ws_.async_read(buffer, use_awaitable);
-        const auto data = buffer.cdata();
-        const auto* begin = static_cast<const std::uint8_t*>(data.data());
-        co_return Bytes(begin, begin + data.size());
+        buffer_.clear();
+        co_await ws_.async_read(buffer_, use_awaitable);
+        const auto data = buffer_.cdata();
+        co_return std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data.data()), data.size());
     }
 
     awaitable<std::size_t> write(const Bytes& bytes) override
     {
         co_return co_await ws_.async_write(asio::buffer(bytes), use_awaitable);
+    }
+
+    void writeThen(const Bytes& bytes, WriteDone done) override
+    {
+        ws_.async_write(asio::buffer(bytes), std::move(done));
     }
 
     void close() override
@@ -106,6 +115,8 @@ public:
 
 private:
     WsStream ws_;
+    // One buffer for every message of the link.
+    beast::flat_buffer buffer_;
 };
 
 enum class Phase { Idle, Connecting, Open };
@@ -154,7 +165,9 @@ public:
             if (outgoing_.size() >= options_.maxQueuedFrames) {
                 return SEND_LATER;
             }
-            outgoing_.push_back(encodeFrame(seq, no, body));
+            Bytes frame = takeSpare();
+            encodeFrameInto(seq, no, body, frame);
+            outgoing_.push_back(std::move(frame));
         }
         asio::post(io_, [this] { pumpWrites(); });
         return SEND_QUEUED;
@@ -163,11 +176,16 @@ public:
     int recv(int n, Frame& out)
     {
         const std::lock_guard lock(mutex_);
-        const auto it = received_.find(n);
+        const auto it = std::find_if(received_.begin(), received_.end(),
+                                     [n](const Received& received) { return received.number == n; });
         if (it == received_.end()) {
             return -1;
         }
-        out = std::move(it->second);
+        out.seq = it->frame.seq;
+        out.no = it->frame.no;
+        // The caller's old buffer takes the place of the message's in the spares.
+        std::swap(out.body, it->frame.body);
+        giveSpare(std::move(it->frame.body));
         received_.erase(it);
         return 0;
     }
@@ -218,6 +236,25 @@ public:
     }
 
 private:
+    // Frame buffers go round between the two threads rather than being freed by the one that did
+    // not allocate them. Both under the mutex.
+    Bytes takeSpare()
+    {
+        if (spares_.empty()) {
+            return {};
+        }
+        Bytes spare = std::move(spares_.back());
+        spares_.pop_back();
+        return spare;
+    }
+    void giveSpare(Bytes&& bytes)
+    {
+        if (spares_.size() < MAX_SPARES && bytes.capacity() <= MAX_SPARE_SIZE) {
+            bytes.clear();
+            spares_.push_back(std::move(bytes));
+        }
+    }
+
     void report(const char* code, std::string level)
     {
         reports_.push({CONTEXT_NAME, code, std::move(level)});
@@ -306,18 +343,25 @@ private:
             pumpWrites();
             for (;;) {
                 const auto bytes = co_await link->read();
-                auto frame = decodeFrame(bytes);
-                if (!current(generation)) {
-                    co_return;
+                Frame frame;
+                {
+                    const std::lock_guard lock(mutex_);
+                    if (generation != generation_) {
+                        co_return;
+                    }
+                    frame.body = takeSpare();
                 }
-                if (!frame) {
+                if (!decodeFrameInto(bytes, frame)) {
                     co_return lose(generation, link, "CONNECTION_ERROR");
                 }
                 int number = 0;
                 {
                     const std::lock_guard lock(mutex_);
+                    if (generation != generation_) {
+                        co_return;
+                    }
                     number = ++lastReceived_;
-                    received_.emplace(number, std::move(*frame));
+                    received_.push_back({number, std::move(frame)});
                 }
                 report("RECEIVE", std::to_string(number));
             }
@@ -386,17 +430,22 @@ private:
             generation = generation_;
         }
         writing_ = true;
-        asio::co_spawn(io_, writeOne(generation, link_, std::move(frame)), asio::detached);
+        writingFrame_ = std::move(frame);
+        link_->writeThen(writingFrame_, [this, generation, link = link_](
+                                            const boost::system::error_code& error, std::size_t written) {
+            onWritten(generation, error, written);
+        });
     }
 
-    awaitable<void> writeOne(std::uint64_t generation, std::shared_ptr<LinkBase> link, Bytes frame)
+    void onWritten(std::uint64_t generation, const boost::system::error_code& error, std::size_t written)
     {
-        std::size_t written = 0;
         const char* failure = nullptr;
-        try {
-            written = co_await link->write(frame);
-        } catch (const boost::system::system_error&) {
+        if (error) {
             failure = written > 0 ? "ERR_PARTIALSEND" : "ERR_SEND";
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            giveSpare(std::move(writingFrame_));
         }
         writing_ = false;
         // The next frame leaves the queue before "SEND" tells the client there is room in it.
@@ -422,13 +471,23 @@ private:
     Phase phase_ = Phase::Idle;
     std::uint64_t generation_ = 0;
     std::deque<Bytes> outgoing_;
-    std::map<int, Frame> received_;
+    struct Received {
+        int number = 0;
+        Frame frame;
+    };
+    // In the order received; the oldest is nearly always the one asked for.
+    std::vector<Received> received_;
+    static constexpr std::size_t MAX_SPARES = 16;
+    static constexpr std::size_t MAX_SPARE_SIZE = 64 * 1024;
+    std::vector<Bytes> spares_;
     int lastReceived_ = 0;
 
     // I/O thread only.
     std::shared_ptr<LinkBase> link_;
     std::vector<std::weak_ptr<LinkBase>> links_;
     bool writing_ = false;
+    // The frame being written.
+    Bytes writingFrame_;
 
     std::thread thread_;
 };

@@ -55,20 +55,37 @@ std::array<std::uint8_t, N> take(std::span<const std::uint8_t> bytes, std::size_
 
 Bytes encodeFrame(std::int32_t seq, std::int32_t no, std::span<const std::uint8_t> body)
 {
-    Bytes out(ENVELOPE_SIZE + body.size());
+    Bytes out;
+    encodeFrameInto(seq, no, body, out);
+    return out;
+}
+
+void encodeFrameInto(std::int32_t seq, std::int32_t no, std::span<const std::uint8_t> body, Bytes& out)
+{
+    out.resize(ENVELOPE_SIZE + body.size());
     putInt32(out.data(), seq);
     putInt32(out.data() + 4, no);
     std::copy(body.begin(), body.end(), out.begin() + ENVELOPE_SIZE);
-    return out;
 }
 
 std::optional<Frame> decodeFrame(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < ENVELOPE_SIZE || bytes.size() > MAX_FRAME_SIZE) {
+    Frame frame;
+    if (!decodeFrameInto(bytes, frame)) {
         return std::nullopt;
     }
-    return Frame{getInt32(bytes.first(4)), getInt32(bytes.subspan(4, 4)),
-                 Bytes(bytes.begin() + ENVELOPE_SIZE, bytes.end())};
+    return frame;
+}
+
+bool decodeFrameInto(std::span<const std::uint8_t> bytes, Frame& out)
+{
+    if (bytes.size() < ENVELOPE_SIZE || bytes.size() > MAX_FRAME_SIZE) {
+        return false;
+    }
+    out.seq = getInt32(bytes.first(4));
+    out.no = getInt32(bytes.subspan(4, 4));
+    out.body.assign(bytes.begin() + ENVELOPE_SIZE, bytes.end());
+    return true;
 }
 
 Bytes encodeHello(const Nonce& nonce)

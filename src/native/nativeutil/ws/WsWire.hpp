@@ -31,8 +31,13 @@ struct Frame {
 };
 
 [[nodiscard]] Bytes encodeFrame(std::int32_t seq, std::int32_t no, std::span<const std::uint8_t> body);
+// Writes the frame over `out`, reusing its memory.
+void encodeFrameInto(std::int32_t seq, std::int32_t no, std::span<const std::uint8_t> body, Bytes& out);
 // Nothing when the bytes are shorter than the envelope or longer than the cap.
 [[nodiscard]] std::optional<Frame> decodeFrame(std::span<const std::uint8_t> bytes);
+// decodeFrame over `out`, reusing the memory of its body; false (and `out` unchanged) for bytes
+// decodeFrame refuses.
+[[nodiscard]] bool decodeFrameInto(std::span<const std::uint8_t> bytes, Frame& out);
 
 // Server hello: "VH", version, nonce.
 [[nodiscard]] Bytes encodeHello(const Nonce& nonce);

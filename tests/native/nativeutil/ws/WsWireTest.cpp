@@ -20,6 +20,24 @@ TEST(WsWireTest, FrameRoundTripsWithLittleEndianEnvelope)
     EXPECT_EQ(frame->body, body);
 }
 
+TEST(WsWireTest, FramesWrittenOverUsedBuffersKeepNothingOfTheOldOnes)
+{
+    const Bytes body{1, 2, 3};
+    Bytes bytes(64, 0xAA);
+    encodeFrameInto(-2, 50101, body, bytes);
+    EXPECT_EQ(bytes, encodeFrame(-2, 50101, body));
+
+    Frame frame{7, 8, Bytes(64, 0xAA)};
+    ASSERT_TRUE(decodeFrameInto(bytes, frame));
+    EXPECT_EQ(frame.seq, -2);
+    EXPECT_EQ(frame.no, 50101);
+    EXPECT_EQ(frame.body, body);
+
+    EXPECT_FALSE(decodeFrameInto(Bytes(7, 0), frame));
+    EXPECT_EQ(frame.seq, -2);
+    EXPECT_EQ(frame.body, body) << "a refused message leaves the frame as it was";
+}
+
 TEST(WsWireTest, RefusesShortAndMalformedMessages)
 {
     EXPECT_FALSE(decodeFrame(Bytes(7, 0)));
