@@ -1,5 +1,7 @@
 #include "vesk/model/data/ClothesItemSet.hpp"
 
+#include "vesk/data/Messages.hpp"
+
 namespace vesk::model {
 
 ClothesItemSet::ClothesItemSet(std::string name, std::string path, std::string iconPath,
@@ -11,6 +13,11 @@ ClothesItemSet::ClothesItemSet(std::string name, std::string path, std::string i
     : ClothesSku(std::move(name), std::move(path), std::move(iconPath), std::move(smallIconPath), category,
                  rarity, cost, hp, attack, hasStory, instanceId, sellingPrice, std::move(assistEffects)),
       items(std::move(items))
+{
+}
+
+ClothesItemSet::ClothesItemSet(const data::CmddCostume& d, std::vector<std::shared_ptr<ClothesItem>> items)
+    : ClothesSku(d, ClothesItem::SET, d.imgFileName1, true), items(std::move(items))
 {
 }
 

@@ -13,6 +13,8 @@ public:
                    std::int32_t attack, bool hasStory, double instanceId, std::uint32_t sellingPrice,
                    std::vector<std::shared_ptr<ClothesItem>> items,
                    std::vector<std::int32_t> assistEffects = {});
+    // The set of a costume record with its two halves.
+    ClothesItemSet(const data::CmddCostume& d, std::vector<std::shared_ptr<ClothesItem>> items);
 
     [[nodiscard]] bool isSetItem() const override { return true; }
 

@@ -8,27 +8,32 @@
 
 #include "engine/app/Error.hpp"
 
+#include <string_view>
+
 namespace vesk::model {
 namespace {
 
-// The set's values of a costume record for the given slot and picture.
-std::shared_ptr<ClothesItem> piece(const data::CmddCostume& d, std::uint32_t slot,
-                                   const data::String& picture)
+const std::string& textOf(const data::String& text)
 {
-    return std::make_shared<ClothesItem>(
-        d.name.value_or(""), ClothesSku::TEXTURE_BASE_DIR + picture.value_or(""), d.thumbnail.value_or(""),
-        d.thumbnail.value_or(""), slot, static_cast<std::int32_t>(d.rarity),
-        static_cast<std::int32_t>(d.cost), d.hpIncrement, d.attackIncrement, d.storyId > 0, d.instanceId,
-        d.sellingPrice, d.assistEffects.value_or(std::vector<std::int32_t>{}));
+    static const std::string empty;
+    return text ? *text : empty;
 }
 
-// The under half: name, thumbnail, rarity and instance id of the set, nothing else.
-std::shared_ptr<ClothesItem> underHalf(const data::CmddCostume& d)
+// The picture's path under the clothes folder, made in one allocation.
+std::string picturePath(const data::String& picture)
 {
-    return std::make_shared<ClothesItem>(
-        d.name.value_or(""), ClothesSku::TEXTURE_BASE_DIR + d.imgFileName2.value_or(""),
-        d.thumbnail.value_or(""), d.thumbnail.value_or(""), ClothesItem::UNDER,
-        static_cast<std::int32_t>(d.rarity), 0, 0, 0, false, d.instanceId, 0u);
+    constexpr std::string_view base = ClothesSku::TEXTURE_BASE_DIR;
+    const std::string& name = textOf(picture);
+    std::string path;
+    path.reserve(base.size() + name.size());
+    path.append(base).append(name);
+    return path;
+}
+
+const std::vector<std::int32_t>& effectsOf(const data::CmddCostume& d, bool withValues)
+{
+    static const std::vector<std::int32_t> none;
+    return withValues && d.assistEffects ? *d.assistEffects : none;
 }
 
 } // namespace
@@ -44,16 +49,26 @@ ClothesSku::ClothesSku(std::string name, std::string path, std::string iconPath,
 {
 }
 
+ClothesSku::ClothesSku(const data::CmddCostume& d, std::uint32_t category, const data::String& picture,
+                       bool withValues)
+    : name(textOf(d.name)), path(picturePath(picture)), iconPath(textOf(d.thumbnail)),
+      smallIconPath(iconPath), category(category), rarity(static_cast<std::int32_t>(d.rarity)),
+      cost(withValues ? static_cast<std::int32_t>(d.cost) : 0), hp(withValues ? d.hpIncrement : 0),
+      attack(withValues ? d.attackIncrement : 0), hasStory(withValues && d.storyId > 0),
+      instanceId(d.instanceId), sellingPrice(withValues ? d.sellingPrice : 0),
+      assistEffects(effectsOf(d, withValues))
+{
+}
+
 std::shared_ptr<ClothesSku> ClothesSku::fromCmddCostume(const data::CmddCostume& d)
 {
     if (d.position == ClothesService::POSITION_UP_UNDER_PAIR) {
         auto [up, under] = fromCmddCostumeHalves(d);
-        auto set = std::make_shared<ClothesItemSet>(
-            d.name.value_or(""), TEXTURE_BASE_DIR + d.imgFileName1.value_or(""), d.thumbnail.value_or(""),
-            d.thumbnail.value_or(""), ClothesItem::SET, static_cast<std::int32_t>(d.rarity),
-            static_cast<std::int32_t>(d.cost), d.hpIncrement, d.attackIncrement, d.storyId > 0, d.instanceId,
-            d.sellingPrice, std::vector{std::move(up), std::move(under)},
-            d.assistEffects.value_or(std::vector<std::int32_t>{}));
+        std::vector<std::shared_ptr<ClothesItem>> halves;
+        halves.reserve(2);
+        halves.push_back(std::move(up));
+        halves.push_back(std::move(under));
+        auto set = std::make_shared<ClothesItemSet>(d, std::move(halves));
         set->isFavorite = d.isLocked;
         set->isInUse = d.isWorn;
         return set;
@@ -66,14 +81,17 @@ std::shared_ptr<ClothesSku> ClothesSku::fromCmddCostume(const data::CmddCostume&
 
 std::shared_ptr<ClothesItem> ClothesSku::fromCmddCostumePiece(const data::CmddCostume& d)
 {
-    return piece(d, static_cast<std::uint32_t>(ClothesService::costumePosition2CategoryId(d.position)),
-                 d.imgFileName1);
+    return std::make_shared<ClothesItem>(
+        d, static_cast<std::uint32_t>(ClothesService::costumePosition2CategoryId(d.position)), d.imgFileName1,
+        true);
 }
 
 std::pair<std::shared_ptr<ClothesItem>, std::shared_ptr<ClothesItem>>
 ClothesSku::fromCmddCostumeHalves(const data::CmddCostume& d)
 {
-    return {piece(d, ClothesItem::UP, d.imgFileName1), underHalf(d)};
+    // The under half carries the set's name, thumbnail, rarity and instance id, nothing else.
+    return {std::make_shared<ClothesItem>(d, ClothesItem::UP, d.imgFileName1, true),
+            std::make_shared<ClothesItem>(d, ClothesItem::UNDER, d.imgFileName2, false)};
 }
 
 std::string ClothesSku::getFullPath() const

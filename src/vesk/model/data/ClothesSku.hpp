@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@ public:
                std::uint32_t category, std::int32_t rarity, std::int32_t cost, std::int32_t hp,
                std::int32_t attack, bool hasStory, double instanceId, std::uint32_t sellingPrice,
                std::vector<std::int32_t> assistEffects = {});
+    // Straight from a costume record: the name, thumbnail, rarity and instance id always; the cost,
+    // hp, attack, story, selling price and effects with `withValues`, else zeros and none.
+    ClothesSku(const data::CmddCostume& d, std::uint32_t category, const std::optional<std::string>& picture,
+               bool withValues);
     ClothesSku(const ClothesSku&) = delete;
     ClothesSku& operator=(const ClothesSku&) = delete;
     virtual ~ClothesSku() = default;
