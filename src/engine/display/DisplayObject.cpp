@@ -22,63 +22,75 @@ void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> filter)
 
 void DisplayObject::setX(float v)
 {
+    syncProperties();
     x_ = v;
     markTransformDirty();
 }
 void DisplayObject::setY(float v)
 {
+    syncProperties();
     y_ = v;
     markTransformDirty();
 }
 void DisplayObject::setPosition(float x, float y)
 {
+    syncProperties();
     x_ = x;
     y_ = y;
     markTransformDirty();
 }
 void DisplayObject::setPivotX(float v)
 {
+    syncProperties();
     pivotX_ = v;
     markTransformDirty();
 }
 void DisplayObject::setPivotY(float v)
 {
+    syncProperties();
     pivotY_ = v;
     markTransformDirty();
 }
 void DisplayObject::setPivot(float x, float y)
 {
+    syncProperties();
     pivotX_ = x;
     pivotY_ = y;
     markTransformDirty();
 }
 void DisplayObject::setScaleX(float v)
 {
+    syncProperties();
     scaleX_ = v;
     markTransformDirty();
 }
 void DisplayObject::setScaleY(float v)
 {
+    syncProperties();
     scaleY_ = v;
     markTransformDirty();
 }
 void DisplayObject::setScale(float v)
 {
+    syncProperties();
     scaleX_ = scaleY_ = v;
     markTransformDirty();
 }
 void DisplayObject::setSkewX(float v)
 {
+    syncProperties();
     skewX_ = v;
     markTransformDirty();
 }
 void DisplayObject::setSkewY(float v)
 {
+    syncProperties();
     skewY_ = v;
     markTransformDirty();
 }
 void DisplayObject::setRotation(float radians)
 {
+    syncProperties();
     rotation_ = radians;
     markTransformDirty();
 }
@@ -115,6 +127,13 @@ void DisplayObject::setTransformationMatrix(const Matrix& m)
 {
     matrix_ = m;
     matrixDirty_ = false;
+    propertiesDirty_ = true;
+}
+
+void DisplayObject::decomposeMatrix() const
+{
+    propertiesDirty_ = false;
+    const Matrix& m = matrix_;
     x_ = m.tx;
     y_ = m.ty;
     pivotX_ = pivotY_ = 0;

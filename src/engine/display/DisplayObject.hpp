@@ -36,16 +36,16 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
 
-    [[nodiscard]] float x() const { return x_; }
-    [[nodiscard]] float y() const { return y_; }
-    [[nodiscard]] float pivotX() const { return pivotX_; }
-    [[nodiscard]] float pivotY() const { return pivotY_; }
-    [[nodiscard]] float scaleX() const { return scaleX_; }
-    [[nodiscard]] float scaleY() const { return scaleY_; }
-    [[nodiscard]] float skewX() const { return skewX_; }
-    [[nodiscard]] float skewY() const { return skewY_; }
+    [[nodiscard]] float x() const { return properties().x_; }
+    [[nodiscard]] float y() const { return properties().y_; }
+    [[nodiscard]] float pivotX() const { return properties().pivotX_; }
+    [[nodiscard]] float pivotY() const { return properties().pivotY_; }
+    [[nodiscard]] float scaleX() const { return properties().scaleX_; }
+    [[nodiscard]] float scaleY() const { return properties().scaleY_; }
+    [[nodiscard]] float skewX() const { return properties().skewX_; }
+    [[nodiscard]] float skewY() const { return properties().skewY_; }
     // Radians, clockwise on screen (y points down).
-    [[nodiscard]] float rotation() const { return rotation_; }
+    [[nodiscard]] float rotation() const { return properties().rotation_; }
     void setX(float v);
     void setY(float v);
     void setPosition(float x, float y);
@@ -59,8 +59,8 @@ public:
     void setSkewY(float v);
     void setRotation(float radians);
 
-    // The transform into the parent's space. Setting it keeps the exact matrix and updates the
-    // properties from it (pivot becomes 0).
+    // The transform into the parent's space. Setting it keeps the exact matrix; the properties
+    // are derived from it when next read or set (pivot becomes 0).
     [[nodiscard]] const Matrix& transformationMatrix() const
     {
         if (matrixDirty_) {
@@ -131,6 +131,19 @@ private:
     void setParent(DisplayObjectContainer* parent);
     void markTransformDirty() { matrixDirty_ = true; }
     void updateMatrix() const;
+    // Derives the properties from a matrix set directly, once it is read or changed.
+    void syncProperties() const
+    {
+        if (propertiesDirty_) {
+            decomposeMatrix();
+        }
+    }
+    [[nodiscard]] const DisplayObject& properties() const
+    {
+        syncProperties();
+        return *this;
+    }
+    void decomposeMatrix() const;
 
     // Fields the renderer reads every frame come first, together.
     mutable Matrix matrix_;
@@ -138,18 +151,20 @@ private:
     bool visible_ = true;
     bool disposed_ = false;
     mutable bool matrixDirty_ = false;
+    // Set by setTransformationMatrix until the properties are derived; never with matrixDirty_.
+    mutable bool propertiesDirty_ = false;
     BlendMode blendMode_ = BlendMode::Auto;
     std::shared_ptr<FragmentFilter> filter_;
     std::unique_ptr<detail::FilterCache> filterCache_;
-    float x_ = 0;
-    float y_ = 0;
-    float pivotX_ = 0;
-    float pivotY_ = 0;
-    float scaleX_ = 1;
-    float scaleY_ = 1;
-    float skewX_ = 0;
-    float skewY_ = 0;
-    float rotation_ = 0;
+    mutable float x_ = 0;
+    mutable float y_ = 0;
+    mutable float pivotX_ = 0;
+    mutable float pivotY_ = 0;
+    mutable float scaleX_ = 1;
+    mutable float scaleY_ = 1;
+    mutable float skewX_ = 0;
+    mutable float skewY_ = 0;
+    mutable float rotation_ = 0;
     mutable float cachedRotation_ = 0;
     mutable float cachedCos_ = 1;
     mutable float cachedSin_ = 0;

@@ -45,6 +45,7 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
         child->parentRaw_->removeChild(ref);
     }
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+    ++childOrderVersion_;
     ref.setParent(this);
     ref.dispatchEventWith(ADDED, true);
     if (stage()) {
@@ -77,6 +78,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(std::size_t
     // Listeners may have moved the child meanwhile.
     if (const auto now = childIndex(*child)) {
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*now));
+        ++childOrderVersion_;
         child->setParent(nullptr);
     }
     if (dispose) {
@@ -132,6 +134,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject& child, std::size_t ind
     auto keep = children_[*old];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*old));
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(keep));
+    ++childOrderVersion_;
 }
 
 void DisplayObjectContainer::swapChildrenAt(std::size_t a, std::size_t b)
@@ -140,32 +143,7 @@ void DisplayObjectContainer::swapChildrenAt(std::size_t a, std::size_t b)
         throw Error("swapChildrenAt: invalid child index");
     }
     std::swap(children_[a], children_[b]);
-}
-
-void DisplayObjectContainer::sortChildren(const Comparator& less)
-{
-    // Lists are mostly re-sorted after a few of their children moved: a stable insertion pass
-    // takes those without the merge sort's buffer, and hands a list far out of order over to it.
-    const auto before = [&less](const auto& l, const auto& r) { return less(*l, *r); };
-    const std::size_t n = children_.size();
-    std::size_t budget = 4 * n;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!before(children_[i], children_[i - 1])) {
-            continue;
-        }
-        std::shared_ptr<DisplayObject> moving = std::move(children_[i]);
-        std::size_t j = i;
-        for (; j > 0 && budget > 0 && before(moving, children_[j - 1]); --j, --budget) {
-            children_[j] = std::move(children_[j - 1]);
-        }
-        children_[j] = std::move(moving);
-        if (budget == 0) {
-            // Each step so far kept equal children in order, so the merge sort ends where a
-            // stable sort of the original order would.
-            std::stable_sort(children_.begin(), children_.end(), before);
-            return;
-        }
-    }
+    ++childOrderVersion_;
 }
 
 void DisplayObjectContainer::flatten()

@@ -4,6 +4,8 @@
 
 #include "engine/display/DisplayObject.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,10 +37,16 @@ public:
     [[nodiscard]] std::shared_ptr<DisplayObject> childByName(const std::string& name) const;
     [[nodiscard]] const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
     [[nodiscard]] bool contains(const DisplayObject& object) const { return isAncestorOf(object); }
+    // Changes each time a child is added, removed or moved, so a caller can tell that the list
+    // is still the one it last ordered.
+    [[nodiscard]] std::uint64_t childOrderVersion() const { return childOrderVersion_; }
     void setChildIndex(DisplayObject& child, std::size_t index);
     void swapChildrenAt(std::size_t a, std::size_t b);
     // Stable sort: children that compare equal keep their order.
-    void sortChildren(const Comparator& less);
+    void sortChildren(const Comparator& less) { sortChildrenBy(less); }
+    // The same for any callable comparator, called directly.
+    template <typename Less>
+    void sortChildrenBy(const Less& less);
 
     // A touch group answers hit tests for its whole content with itself.
     [[nodiscard]] bool touchGroup() const { return touchGroup_; }
@@ -66,11 +74,40 @@ private:
     void detach(std::size_t index, bool dispose);
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
+    std::uint64_t childOrderVersion_ = 0;
     std::optional<Rectangle> clipRect_;
     bool touchGroup_ = false;
     bool flattened_ = false;
     std::shared_ptr<RenderTexture> flatTexture_;
     std::shared_ptr<Image> flatImage_;
 };
+
+template <typename Less>
+void DisplayObjectContainer::sortChildrenBy(const Less& less)
+{
+    // Lists are mostly re-sorted after a few of their children moved: a stable insertion pass
+    // takes those without the merge sort's buffer, and hands a list far out of order over to it.
+    const auto before = [&less](const auto& l, const auto& r) { return less(*l, *r); };
+    ++childOrderVersion_;
+    const std::size_t n = children_.size();
+    std::size_t budget = 4 * n;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!before(children_[i], children_[i - 1])) {
+            continue;
+        }
+        std::shared_ptr<DisplayObject> moving = std::move(children_[i]);
+        std::size_t j = i;
+        for (; j > 0 && budget > 0 && before(moving, children_[j - 1]); --j, --budget) {
+            children_[j] = std::move(children_[j - 1]);
+        }
+        children_[j] = std::move(moving);
+        if (budget == 0) {
+            // Each step so far kept equal children in order, so the merge sort ends where a
+            // stable sort of the original order would.
+            std::stable_sort(children_.begin(), children_.end(), before);
+            return;
+        }
+    }
+}
 
 } // namespace vesk::engine

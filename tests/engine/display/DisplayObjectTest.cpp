@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk::engine {
@@ -50,6 +51,44 @@ TEST(DisplayObjectTest, SetMatrixKeepsItExactlyAndDecomposes)
     quad.setX(5);
     expectPoint(quad.transformationMatrix().transform(Point{1, 0}), {5, 5});
     expectPoint(quad.transformationMatrix().transform(Point{0, 1}), {3, 4});
+}
+
+TEST(DisplayObjectTest, PropertiesReadAfterASetMatrixRebuildTheLastOne)
+{
+    const std::vector<Matrix> matrices{
+        {0, 2, -2, 0, 3, 4},        // turned and scaled
+        {-1, 0, 0, 1, 7, 0},        // mirrored
+        {1, 0.5f, 0, 1, 0, -2},     // skewed
+        {0.5f, 0, 0, 0.25f, 10, 20} // scaled apart
+    };
+    Quad quad(1, 1);
+    quad.setPivot(3, 3);
+    quad.setTransformationMatrix(Matrix::translation(50, 50));
+    for (const Matrix& m : matrices) {
+        quad.setTransformationMatrix(m);
+        Quad copy(1, 1);
+        copy.setPosition(quad.x(), quad.y());
+        copy.setPivot(quad.pivotX(), quad.pivotY());
+        copy.setScaleX(quad.scaleX());
+        copy.setScaleY(quad.scaleY());
+        copy.setSkewX(quad.skewX());
+        copy.setSkewY(quad.skewY());
+        copy.setRotation(quad.rotation());
+        const Matrix& rebuilt = copy.transformationMatrix();
+        for (const auto& [got, want] : {std::pair{rebuilt.a, m.a},
+                                        {rebuilt.b, m.b},
+                                        {rebuilt.c, m.c},
+                                        {rebuilt.d, m.d},
+                                        {rebuilt.tx, m.tx},
+                                        {rebuilt.ty, m.ty}}) {
+            EXPECT_NEAR(got, want, 1e-5f);
+        }
+    }
+    // A property set after a matrix keeps the rest of that matrix.
+    quad.setTransformationMatrix({0, 2, -2, 0, 3, 4});
+    quad.setPivot(1, 0);
+    expectPoint(quad.transformationMatrix().transform(Point{1, 0}), {3, 4});
+    expectPoint(quad.transformationMatrix().transform(Point{1, 1}), {1, 4});
 }
 
 TEST(DisplayObjectTest, SkewShearsAxes)

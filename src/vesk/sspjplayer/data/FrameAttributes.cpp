@@ -3,8 +3,10 @@
 #include "engine/app/ArgumentError.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string>
 
 namespace vesk::sspjplayer {
@@ -147,12 +149,22 @@ private:
 
 } // namespace
 
-FrameAttributes::FrameAttributes(const Anime& anime, std::shared_ptr<const PartAnime> partAnime)
-    : frameCount_(anime.frameCount()), partAnime_(std::move(partAnime))
+FrameAttributes::FrameAttributes(const Anime& anime, std::shared_ptr<const PartAnime> partAnime,
+                                 std::shared_ptr<FrameValueTable> values, std::size_t column)
+    : values_(std::move(values)), column_(values_ ? column : 0), frameCount_(anime.frameCount()),
+      partAnime_(std::move(partAnime))
 {
+    if (!values_) {
+        values_ = std::make_shared<FrameValueTable>(frameCount_, 1);
+    }
     numberConstants_.fill(INVALID_NUMBER);
     if (!partAnime_) {
         return;
+    }
+    for (const AttributeKind* kind : AttributeKind::VALUES) {
+        if (partAnime_->hasAttr(*kind)) {
+            tracks_ |= std::uint64_t{1} << kind->id();
+        }
     }
     for (const AttributeKind* kind : NUMBER_ATTRS) {
         const Attribute* track = partAnime_->attribute(*kind);
@@ -258,11 +270,6 @@ const VertexAnime& FrameAttributes::getVertexAnimeAt(int t) const
         std::clamp(t, 0, static_cast<int>(vertexTable_.size()) - 1))];
 }
 
-bool FrameAttributes::hasAttr(const AttributeKind& kind) const
-{
-    return partAnime_ && partAnime_->hasAttr(kind);
-}
-
 int FrameAttributes::getAttrInt(const AttributeKind& kind, int t, int defaultVal) const
 {
     return partAnime_ ? partAnime_->getAttrInt(kind, t, defaultVal) : defaultVal;
@@ -281,6 +288,42 @@ const CellRef* FrameAttributes::getCellRef(int t) const
 const Attribute* FrameAttributes::attribute(const AttributeKind& kind) const
 {
     return partAnime_ ? partAnime_->attribute(kind) : nullptr;
+}
+
+engine::Matrix FrameAttributes::transformAt(int t, float scale) const
+{
+    const double theta = -getNumberAt(AttributeKind::ROTZ, t, 0) * std::numbers::pi / 180.0;
+    const double sx = getNumberAt(AttributeKind::SCLX, t, 1) * scale;
+    const double sy = getNumberAt(AttributeKind::SCLY, t, 1) * scale;
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    return {static_cast<float>(sx * c),
+            static_cast<float>(sy * s),
+            static_cast<float>(-sx * s),
+            static_cast<float>(sy * c),
+            static_cast<float>(getNumberAt(AttributeKind::POSX, t, 0)),
+            static_cast<float>(-getNumberAt(AttributeKind::POSY, t, 0))};
+}
+
+const FrameValues& FrameAttributes::bakeValues(int t) const
+{
+    FrameValues v;
+    v.transform = transformAt(t);
+    v.alpha = getNumberAt(AttributeKind::ALPH, t, 1);
+    v.cell = getCellRef(t);
+    if (const Attribute* vcol = attribute(AttributeKind::VCOL)) {
+        v.colorBlend = vcol->findLeft<ColorBlend>(t);
+    }
+    v.priority = getAttrInt(AttributeKind::PRIO, t, 0);
+    v.hidden = getAttrBoolean(AttributeKind::HIDE, t, true);
+    FrameValues* kept = values_ && partAnime_ ? values_->slot(t, column_) : nullptr;
+    if (kept == nullptr) {
+        outside_ = v;
+        return outside_;
+    }
+    v.baked = true;
+    *kept = v;
+    return *kept;
 }
 
 double FrameAttributes::bezier(double start, double end, double time, const Curve& c)
@@ -319,6 +362,8 @@ void FrameAttributes::dispose()
     numberConstants_.fill(INVALID_NUMBER);
     vertexTable_ = {};
     vertexConstant_.reset();
+    values_.reset();
+    tracks_ = 0;
 }
 
 } // namespace vesk::sspjplayer

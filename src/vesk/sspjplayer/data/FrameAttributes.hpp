@@ -1,11 +1,14 @@
 #pragma once
 // The values of one part's attributes at every frame of one animation: the continuous kinds as
-// fixed per-frame tables or constants, built once; the stepped kinds by key lookup per query.
+// fixed per-frame tables or constants, built once; the stepped kinds by key lookup per query;
+// and, frame by frame as they are first asked for, the values a part player applies.
 
 #include "vesk/sspjplayer/data/Anime.hpp"
+#include "vesk/sspjplayer/data/FrameValueTable.hpp"
 #include "vesk/sspjplayer/data/PartAnime.hpp"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,8 +23,10 @@ public:
     static const std::array<const AttributeKind*, 10> NUMBER_ATTRS;
 
     // Throws ArgumentError "Unsupported InterpolationType: " + id where a segment needs the
-    // easing of Hermite (numbers, VERT) or of Bezier (VERT).
-    FrameAttributes(const Anime& anime, std::shared_ptr<const PartAnime> partAnime);
+    // easing of Hermite (numbers, VERT) or of Bezier (VERT). The frame values are kept in
+    // `column` of `values`, or in a table of their own without one.
+    FrameAttributes(const Anime& anime, std::shared_ptr<const PartAnime> partAnime,
+                    std::shared_ptr<FrameValueTable> values = nullptr, std::size_t column = 0);
 
     [[nodiscard]] int frameCount() const { return frameCount_; }
     [[nodiscard]] const std::shared_ptr<const PartAnime>& partAnime() const { return partAnime_; }
@@ -32,12 +37,28 @@ public:
     // The vertex constant, else the VERT table's entry, else EMPTY.
     [[nodiscard]] const VertexAnime& getVertexAnimeAt(int t) const;
 
-    [[nodiscard]] bool hasAttr(const AttributeKind& kind) const;
+    [[nodiscard]] bool hasAttr(const AttributeKind& kind) const { return (tracks_ >> kind.id() & 1U) != 0; }
     [[nodiscard]] int getAttrInt(const AttributeKind& kind, int t, int defaultVal) const;
     [[nodiscard]] bool getAttrBoolean(const AttributeKind& kind, int t, bool defaultVal) const;
     [[nodiscard]] const CellRef* getCellRef(int t) const;
     // The track of a kind (VCOL and IPRM are read as the left key); null without one.
     [[nodiscard]] const Attribute* attribute(const AttributeKind& kind) const;
+
+    // The table and column the frame values are kept in (null once disposed).
+    [[nodiscard]] const std::shared_ptr<FrameValueTable>& valueTable() const { return values_; }
+    [[nodiscard]] std::size_t valueColumn() const { return column_; }
+
+    // The part's own transform at frame t, its scale factors multiplied by `scale`.
+    [[nodiscard]] engine::Matrix transformAt(int t, float scale = 1) const;
+    // The values of frame t, worked out on the first call for that frame and kept (56 bytes a
+    // frame); a frame outside the animation is worked out on every call.
+    [[nodiscard]] const FrameValues& valuesAt(int t) const
+    {
+        if (const FrameValues* kept = values_ ? values_->baked(t, column_) : nullptr) {
+            return *kept;
+        }
+        return bakeValues(t);
+    }
 
     // One value of a Bezier segment from `start` to `end` at ratio `time`, over the frames
     // c.startKeyTime to c.endKeyTime; 8 rounds of bisection find the curve parameter.
@@ -51,13 +72,20 @@ public:
 private:
     void buildNumberTable(const AttributeKind& kind, const Attribute& track);
     void buildVertexTable(const Attribute& track);
+    const FrameValues& bakeValues(int t) const;
 
+    // Read on every drawn frame: first, together.
+    std::shared_ptr<FrameValueTable> values_;
+    std::size_t column_;
+    // Bit `id` set for each kind the part animation has a track of.
+    std::uint64_t tracks_ = 0;
     int frameCount_;
     std::shared_ptr<const PartAnime> partAnime_;
     std::array<std::vector<double>, AttributeKind::NUM_OF_KINDS> numberTables_;
     std::array<double, AttributeKind::NUM_OF_KINDS> numberConstants_;
     std::vector<VertexAnime> vertexTable_;
     std::optional<VertexAnime> vertexConstant_;
+    mutable FrameValues outside_;
 };
 
 inline constexpr std::array<const AttributeKind*, 10> FrameAttributes::NUMBER_ATTRS{

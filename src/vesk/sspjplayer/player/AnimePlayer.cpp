@@ -228,8 +228,10 @@ void AnimePlayer::buildPlayerTree(const std::vector<bool>& idle)
         }
         built[part->arrayIndex()] = player;
     }
-    partPlayers_.clear();
+    clearPartPlayers();
+    anyHostingPart_ = false;
     for (auto& [index, player] : built) {
+        anyHostingPart_ = anyHostingPart_ || player->hostsChildParts();
         partPlayers_.push_back(std::move(player));
     }
 }
@@ -242,13 +244,17 @@ void AnimePlayer::resetAnime(const std::shared_ptr<const Anime>& anime)
     currentAnime_ = anime;
     auto& cached = cachedFrameAttrsMap_[anime->name()];
     cached.resize(partPlayers_.size());
+    std::shared_ptr<FrameValueTable> values;
     for (std::size_t i = 0; i < partPlayers_.size(); ++i) {
         PartAnimePlayerBase& player = *partPlayers_[i];
         std::shared_ptr<const PartAnime> partAnime =
             player.part() ? anime->partAnime(player.partName()) : nullptr;
         if (partAnime) {
             if (!cached[i]) {
-                cached[i] = std::make_shared<FrameAttributes>(*anime, partAnime);
+                if (!values) {
+                    values = std::make_shared<FrameValueTable>(anime->frameCount(), partPlayers_.size());
+                }
+                cached[i] = std::make_shared<FrameAttributes>(*anime, partAnime, values, i);
             }
             player.setVisible(true);
             player.resetAnime(cached[i]);
@@ -472,16 +478,42 @@ std::optional<std::string> AnimePlayer::partHitTest(engine::Point localPoint, bo
 
 void AnimePlayer::drawFrame(int frame)
 {
-    for (std::size_t i = 0; i < partPlayers_.size() && !disposed_; ++i) {
-        // Keep the part alive: a control's listener may dispose the player while it draws.
-        const std::shared_ptr<PartAnimePlayerBase> part = partPlayers_[i];
-        if (!part->isDisposed()) {
-            part->draw(frame);
+    {
+        // A control's listener may dispose the player or rebuild its parts while one draws: the
+        // parts let go meanwhile stay alive until the pass ends.
+        const DrawPass pass(*this);
+        for (std::size_t i = 0; i < partPlayers_.size() && !disposed_; ++i) {
+            PartAnimePlayerBase& part = *partPlayers_[i];
+            if (!part.isDisposed()) {
+                part.draw(frame);
+            }
         }
     }
     if (!disposed_) {
         draw(frame);
     }
+}
+
+AnimePlayer::DrawPass::DrawPass(AnimePlayer& player) : player_(player)
+{
+    ++player_.drawDepth_;
+}
+
+AnimePlayer::DrawPass::~DrawPass()
+{
+    if (--player_.drawDepth_ == 0) {
+        player_.retiredParts_.clear();
+    }
+}
+
+void AnimePlayer::clearPartPlayers()
+{
+    if (drawDepth_ > 0) {
+        retiredParts_.insert(retiredParts_.end(), partPlayers_.begin(), partPlayers_.end());
+    }
+    partPlayers_.clear();
+    priorityChanges_.clear();
+    orderedVersion_.reset();
 }
 
 void AnimePlayer::draw(int /*frame*/)
@@ -492,16 +524,26 @@ void AnimePlayer::draw(int /*frame*/)
     if (currentAnime_->sortMode() != PartsSortMode::PRIO) {
         throw engine::Error("Unsupported sort mode: " + std::string(currentAnime_->sortMode().name()));
     }
+    if (moveTheOneChangedPart()) {
+        priorityChanges_.clear();
+        orderedVersion_ = childOrderVersion();
+        partOrderDirtyFlag_ = false;
+        if (debug_) {
+            drawDebugOutlines();
+        }
+        return;
+    }
+    priorityChanges_.clear();
     const bool onlyParts = std::all_of(children().begin(), children().end(),
                                        [](const auto& child) { return asPart(child.get()) != nullptr; });
     if (onlyParts) {
         // The usual tree: every child is a part player, so the comparison needs no casts checked.
-        sortChildren([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
+        sortChildrenBy([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
             return static_cast<const PartAnimePlayerBase&>(a).priority() <
                    static_cast<const PartAnimePlayerBase&>(b).priority();
         });
     } else {
-        sortChildren([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
+        sortChildrenBy([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
             const auto* pa = dynamic_cast<const PartAnimePlayerBase*>(&a);
             const auto* pb = dynamic_cast<const PartAnimePlayerBase*>(&b);
             if (pa == nullptr || pb == nullptr) {
@@ -510,15 +552,59 @@ void AnimePlayer::draw(int /*frame*/)
             return pa->priority() < pb->priority();
         });
     }
-    for (const auto& child : children()) {
-        if (auto* part = asPart(child.get()); part != nullptr && part->hostsChildParts()) {
-            part->sortChildParts();
+    // Only parts the tree was built with host others.
+    if (anyHostingPart_) {
+        for (const auto& child : children()) {
+            if (auto* part = asPart(child.get()); part != nullptr && part->hostsChildParts()) {
+                part->sortChildParts();
+            }
         }
     }
+    orderedVersion_ = onlyParts ? std::optional(childOrderVersion()) : std::nullopt;
     partOrderDirtyFlag_ = false;
     if (debug_) {
         drawDebugOutlines();
     }
+}
+
+void AnimePlayer::priorityChanged(PartAnimePlayerBase& part)
+{
+    priorityChanges_.push_back(&part);
+    partOrderDirtyFlag_ = true;
+}
+
+// When one part's priority changed since the children, all parts, were ordered and nothing else
+// moved them, a stable sort would move that part alone: after the others of lower priority and,
+// among those of equal priority, where its old place puts it. Found by halving.
+bool AnimePlayer::moveTheOneChangedPart()
+{
+    if (priorityChanges_.size() != 1 || orderedVersion_ != childOrderVersion() || anyHostingPart_) {
+        return false;
+    }
+    PartAnimePlayerBase& moved = *priorityChanges_.front();
+    const std::optional<std::size_t> from = childIndex(moved);
+    if (!from) {
+        return false;
+    }
+    const auto& list = children();
+    const int priority = moved.priority();
+    // Index i of the others is child i before the moved part and child i + 1 after it.
+    std::size_t low = 0;
+    std::size_t high = list.size() - 1;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        const int other =
+            static_cast<const PartAnimePlayerBase&>(*list[mid < *from ? mid : mid + 1]).priority();
+        if (other > priority || (other == priority && mid >= *from)) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    if (low != *from) {
+        setChildIndex(moved, low);
+    }
+    return true;
 }
 
 void AnimePlayer::drawDebugOutlines()
@@ -616,7 +702,7 @@ void AnimePlayer::dispose()
     for (const auto& part : partPlayers_) {
         part->dispose();
     }
-    partPlayers_.clear();
+    clearPartPlayers();
     for (auto& [name, list] : cachedFrameAttrsMap_) {
         for (const auto& attrs : list) {
             if (attrs) {

@@ -8,6 +8,7 @@
 
 #include "engine/display/DisplayObjectContainer.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,6 +121,8 @@ public:
     }
     [[nodiscard]] bool partOrderDirtyFlag() const { return partOrderDirtyFlag_; }
     void setPartOrderDirtyFlag(bool v) { partOrderDirtyFlag_ = v; }
+    // A part player's priority changed: the order is dirty.
+    void priorityChanged(PartAnimePlayerBase& part);
     // Draws frame f of every part player, then the end-of-frame step.
     void drawFrame(int frame);
     // The end-of-frame step: reorders the parts when their order is dirty.
@@ -133,7 +136,21 @@ public:
     [[nodiscard]] bool isDisposed() const { return disposed_; }
 
 private:
+    // Marks a drawFrame pass under way for its lifetime.
+    class DrawPass {
+    public:
+        explicit DrawPass(AnimePlayer& player);
+        DrawPass(const DrawPass&) = delete;
+        DrawPass& operator=(const DrawPass&) = delete;
+        ~DrawPass();
+
+    private:
+        AnimePlayer& player_;
+    };
+
     [[nodiscard]] std::shared_ptr<AnimePack> findPack(const std::string& name) const;
+    void clearPartPlayers();
+    [[nodiscard]] bool moveTheOneChangedPart();
     void initPlayerTree();
     [[nodiscard]] std::vector<bool> findUnusedParts() const;
     void buildPlayerTree(const std::vector<bool>& idle);
@@ -152,6 +169,15 @@ private:
     std::shared_ptr<AnimePack> animePack_;
     std::vector<std::shared_ptr<const Anime>> loadedAnimes_;
     std::vector<std::shared_ptr<PartAnimePlayerBase>> partPlayers_;
+    // Parts let go while a drawFrame pass runs; released when it ends.
+    std::vector<std::shared_ptr<PartAnimePlayerBase>> retiredParts_;
+    int drawDepth_ = 0;
+    // Whether a part of the built tree hosts the parts below it.
+    bool anyHostingPart_ = false;
+    // The parts whose priority changed since the last ordering, and the children's order version
+    // right after it when the children were all parts (else none).
+    std::vector<PartAnimePlayerBase*> priorityChanges_;
+    std::optional<std::uint64_t> orderedVersion_;
     AnimePlayerConfig config_;
     std::shared_ptr<IPartObjectFactory> partObjectFactory_;
     // One-shot "end" callbacks given since the last end dispatch began.

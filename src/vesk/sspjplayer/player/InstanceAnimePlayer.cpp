@@ -31,9 +31,10 @@ void InstanceAnimePlayer::draw(int t)
         return;
     }
     const FrameAttributes& attrs = *frameAttr();
-    updatePriority(t);
-    setVisible(!attrs.getAttrBoolean(AttributeKind::HIDE, t, true));
-    setAlpha(static_cast<float>(attrs.getNumberAt(AttributeKind::ALPH, t, 1)));
+    const FrameValues values = attrs.valuesAt(t);
+    setPriority(values.priority);
+    setVisible(!values.hidden);
+    setAlpha(static_cast<float>(values.alpha));
     if (attrs.hasAttr(AttributeKind::IPRM)) {
         const Attribute* track = attrs.attribute(AttributeKind::IPRM);
         const Instance* param = track != nullptr ? track->findLeft<Instance>(t) : nullptr;
@@ -45,7 +46,7 @@ void InstanceAnimePlayer::draw(int t)
             }
         }
     }
-    engine::Matrix m = ownTransform(attrs, t);
+    engine::Matrix m = values.transform;
     if (PartAnimePlayerBase* parent = parentPlayer()) {
         m = parent->transformationMatrix() * m;
     }

@@ -56,13 +56,17 @@ engine::ColorMatrixFilter::Values blendMatrix(const BlendType& type, std::uint32
 } // namespace
 
 PartAnimePlayer::PartAnimePlayer(const PartAnimePlayerParams& params)
-    : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer), cellMaps_(params.cellMaps),
-      config_(params.config)
+    : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer), config_(params.config),
+      cellMaps_(params.cellMaps)
 {
     if (part() && part()->partType() == PartType::Instance) {
         throw engine::Error("partType mismatch");
     }
     objectType_ = objectTypeOf(config_);
+    if (part()) {
+        normalPart_ = part()->partType() == PartType::Normal;
+        inherit_ = part()->inheritFlags();
+    }
 }
 
 void PartAnimePlayer::configChildren(const PartAnimePlayerParams& /*params*/,
@@ -78,33 +82,45 @@ std::shared_ptr<Cell> PartAnimePlayer::cellOfCurrentMap(const std::string& name)
     return map.getCell(name);
 }
 
+void PartAnimePlayer::resetAnime(std::shared_ptr<FrameAttributes> frameAttributes)
+{
+    const FrameAttributes* attrs = frameAttributes.get();
+    uvTracks_ = attrs && (attrs->hasAttr(AttributeKind::UVTX) || attrs->hasAttr(AttributeKind::UVTY));
+    vertexTrack_ = attrs && attrs->hasAttr(AttributeKind::VERT);
+    PartAnimePlayerBase::resetAnime(std::move(frameAttributes));
+}
+
 void PartAnimePlayer::draw(int t)
 {
     if (isDisposed() || !part()->show() || !frameAttr()) {
         return;
     }
-    const FrameAttributes& attrs = *frameAttr();
-    if (part()->partType() == PartType::Normal) {
-        updatePriority(t);
-        if (const CellRef* ref = attrs.getCellRef(t)) {
-            updateCell(*ref, attrs.getNumberAt(AttributeKind::PVTX, t, 0),
-                       attrs.getNumberAt(AttributeKind::PVTY, t, 0));
+    const FrameValues& values = frameValues(t);
+    if (normalPart_) {
+        setPriority(values.priority);
+        if (values.cell != nullptr && values.cell != currentCellRef_) {
+            updateCell(*values.cell, frameAttr()->getNumberAt(AttributeKind::PVTX, t, 0),
+                       frameAttr()->getNumberAt(AttributeKind::PVTY, t, 0));
+            // The new object's listeners may have disposed the player.
+            if (isDisposed()) {
+                return;
+            }
         }
         if (image_) {
-            if (attrs.hasAttr(AttributeKind::UVTX) || attrs.hasAttr(AttributeKind::UVTY)) {
+            if (uvTracks_) {
                 uvAnimation(t);
             }
-            if (attrs.hasAttr(AttributeKind::VCOL)) {
-                blendColor(t);
+            if (values.colorBlend != nullptr) {
+                blendColor(*values.colorBlend);
             }
-            if (attrs.hasAttr(AttributeKind::VERT)) {
+            if (vertexTrack_) {
                 if (auto* distortion = dynamic_cast<DistortionImage*>(image_.get())) {
-                    distortion->distortVertices(attrs.getVertexAnimeAt(t));
+                    distortion->distortVertices(frameAttr()->getVertexAnimeAt(t));
                 }
             }
         }
     }
-    updateVisibility(t);
+    updateVisibility(values);
     engine::Matrix m = updateTransformationMatrix(t);
     PartAnimePlayerBase* parent = parentPlayer();
     if (parent != nullptr && !parent->hostsChildParts()) {
@@ -113,14 +129,13 @@ void PartAnimePlayer::draw(int t)
     setTransformationMatrix(m);
 }
 
-void PartAnimePlayer::updateVisibility(int t)
+void PartAnimePlayer::updateVisibility(const FrameValues& values)
 {
-    const FrameAttributes& attrs = *frameAttr();
-    setHideFlag(attrs.getAttrBoolean(AttributeKind::HIDE, t, true));
+    setHideFlag(values.hidden);
     setConfigHideFlag(config_ && config_->hiddenByConfig());
     bool shown = !hideFlag() && !configHideFlag();
     PartAnimePlayerBase* parent = parentPlayer();
-    const InheritFlags* inherit = part()->inheritFlags().get();
+    const InheritFlags* inherit = inherit_.get();
     if (parent != nullptr) {
         if (parent->configHideFlag()) {
             setConfigHideFlag(true);
@@ -134,7 +149,7 @@ void PartAnimePlayer::updateVisibility(int t)
     if (!shown) {
         return;
     }
-    double alpha = attrs.getNumberAt(AttributeKind::ALPH, t, 1);
+    double alpha = values.alpha;
     // Hosted parts take their parent's alpha through the display tree.
     if (parent != nullptr && inherit != nullptr && inherit->alph && !parent->hostsChildParts()) {
         alpha *= parent->alpha();
@@ -147,7 +162,7 @@ void PartAnimePlayer::updateVisibility(int t)
 
 engine::Matrix PartAnimePlayer::updateTransformationMatrix(int t) const
 {
-    return ownTransform(*frameAttr(), t);
+    return frameValues(t).transform;
 }
 
 void PartAnimePlayer::updateCell(const CellRef& ref, double pivotX, double pivotY)
@@ -223,11 +238,14 @@ void PartAnimePlayer::uvAnimation(int t)
     }
 }
 
-void PartAnimePlayer::blendColor(int t)
+void PartAnimePlayer::blendColor(const ColorBlend& blend)
 {
-    const Attribute* track = frameAttr()->attribute(AttributeKind::VCOL);
-    const ColorBlend* blend = track != nullptr ? track->findLeft<ColorBlend>(t) : nullptr;
-    if (blend == nullptr || !blend->isWholeTarget()) {
+    if (!blend.isWholeTarget()) {
+        return;
+    }
+    // The same blend on the filter this player left unchanged: making it again gives the same.
+    if (appliedBlend_ && *appliedBlend_ == blend && appliedFilter_ && image_->filter() == appliedFilter_ &&
+        appliedFilter_->matrix() == appliedMatrix_) {
         return;
     }
     auto filter = std::dynamic_pointer_cast<engine::ColorMatrixFilter>(image_->filter());
@@ -236,11 +254,14 @@ void PartAnimePlayer::blendColor(int t)
     } else {
         filter = std::make_shared<engine::ColorMatrixFilter>();
     }
-    if (blend->blendType() == BlendType::Mul) {
-        filter->tint(blend->color() & 0xFFFFFF, static_cast<float>(blend->rate()));
+    if (blend.blendType() == BlendType::Mul) {
+        filter->tint(blend.color() & 0xFFFFFF, static_cast<float>(blend.rate()));
     } else {
-        filter->setMatrix(blendMatrix(blend->blendType(), blend->effectiveColor()));
+        filter->setMatrix(blendMatrix(blend.blendType(), blend.effectiveColor()));
     }
+    appliedBlend_ = blend;
+    appliedFilter_ = filter;
+    appliedMatrix_ = filter->matrix();
     image_->setFilter(std::move(filter));
 }
 
@@ -258,6 +279,8 @@ void PartAnimePlayer::dispose()
     currentCellRef_ = nullptr;
     currentCell_.reset();
     config_.reset();
+    inherit_.reset();
+    appliedFilter_.reset();
 }
 
 } // namespace vesk::sspjplayer

@@ -3,22 +3,28 @@
 // image, button or check box) and applies the part's priority, cell, UV shift, colour blend,
 // corner offsets, visibility, alpha and transform every drawn frame.
 
+#include "vesk/sspjplayer/data/ColorBlend.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayerBase.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayerParams.hpp"
 #include "vesk/sspjplayer/player/PartConfig.hpp"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vesk::engine {
+class ColorMatrixFilter;
 class Texture;
-}
+} // namespace vesk::engine
 
 namespace vesk::sspjplayer {
 
 class Cell;
 class CellMap;
 class CellRef;
+struct FrameValues;
+struct InheritFlags;
 
 class PartAnimePlayer : public PartAnimePlayerBase {
 public:
@@ -29,6 +35,7 @@ public:
     // Throws "partType mismatch" for an instance part and "Unknown part objectType: " + value.
     explicit PartAnimePlayer(const PartAnimePlayerParams& params);
 
+    void resetAnime(std::shared_ptr<FrameAttributes> frameAttributes) override;
     void draw(int t) override;
     void dispose() override;
 
@@ -54,16 +61,26 @@ private:
     void updateCell(const CellRef& ref, double pivotX, double pivotY);
     [[nodiscard]] std::shared_ptr<engine::DisplayObject> createObject(const Cell& cell);
     void uvAnimation(int t);
-    void blendColor(int t);
-    void updateVisibility(int t);
+    void blendColor(const ColorBlend& blend);
+    void updateVisibility(const FrameValues& values);
 
-    std::vector<std::shared_ptr<CellMap>> cellMaps_;
-    std::shared_ptr<engine::DisplayObject> image_;
+    // What every drawn frame reads comes first, together. Fixed with the part: whether it
+    // shows cells and what it takes from its parent; with the animation: its UV and VERT tracks.
+    bool normalPart_ = false;
+    bool uvTracks_ = false;
+    bool vertexTrack_ = false;
     const CellRef* currentCellRef_ = nullptr;
+    std::shared_ptr<engine::DisplayObject> image_;
+    std::shared_ptr<PartConfig> config_;
+    std::shared_ptr<const InheritFlags> inherit_;
+    std::vector<std::shared_ptr<CellMap>> cellMaps_;
     std::shared_ptr<Cell> currentCell_;
     int currentMapId_ = 0;
     int objectType_ = TYPE_IMAGE;
-    std::shared_ptr<PartConfig> config_;
+    // The last colour blend made into a filter, the filter and the matrix it was given.
+    std::optional<ColorBlend> appliedBlend_;
+    std::shared_ptr<engine::ColorMatrixFilter> appliedFilter_;
+    std::array<float, 20> appliedMatrix_{};
 };
 
 } // namespace vesk::sspjplayer

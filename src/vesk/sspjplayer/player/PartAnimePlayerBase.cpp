@@ -6,9 +6,6 @@
 
 #include "engine/display/Image.hpp"
 
-#include <cmath>
-#include <numbers>
-
 namespace vesk::sspjplayer {
 
 namespace {
@@ -26,15 +23,22 @@ int childRank(const engine::DisplayObject& o)
 
 PartAnimePlayerBase::PartAnimePlayerBase(std::shared_ptr<Part> part, AnimePlayer& rootPlayer,
                                          PartAnimePlayerBase* parentPlayer)
-    : part_(std::move(part)),
+    : part_(std::move(part)), parentPlayer_(parentPlayer),
       rootWeak_(std::static_pointer_cast<AnimePlayer>(rootPlayer.weak_from_this().lock())),
-      rootPlayer_(&rootPlayer), parentPlayer_(parentPlayer)
+      rootPlayer_(&rootPlayer)
 {
 }
 
 void PartAnimePlayerBase::resetAnime(std::shared_ptr<FrameAttributes> frameAttributes)
 {
     frameAttr_ = std::move(frameAttributes);
+    valueTable_ = frameAttr_ ? frameAttr_->valueTable() : nullptr;
+    valueColumn_ = frameAttr_ ? frameAttr_->valueColumn() : 0;
+}
+
+const FrameValues& PartAnimePlayerBase::workOutFrameValues(int t) const
+{
+    return frameAttr_->valuesAt(t);
 }
 
 void PartAnimePlayerBase::draw(int /*t*/) {}
@@ -74,6 +78,7 @@ void PartAnimePlayerBase::dispose()
         frameAttr_->dispose();
         frameAttr_.reset();
     }
+    valueTable_.reset();
     parentPlayer_ = nullptr;
     rootPlayer_ = nullptr;
     rootWeak_.reset();
@@ -85,7 +90,7 @@ void PartAnimePlayerBase::sortChildParts()
     if (!hostsChildParts()) {
         return;
     }
-    sortChildren([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
+    sortChildrenBy([](const engine::DisplayObject& a, const engine::DisplayObject& b) {
         const int ra = childRank(a);
         const int rb = childRank(b);
         if (ra != rb) {
@@ -99,30 +104,19 @@ void PartAnimePlayerBase::sortChildParts()
     });
 }
 
-void PartAnimePlayerBase::updatePriority(int t)
+void PartAnimePlayerBase::setPriority(int prio)
 {
-    const int prio = frameAttr_->getAttrInt(AttributeKind::PRIO, t, 0);
     if (prio != priority_) {
         priority_ = prio;
         if (AnimePlayer* root = rootPlayer()) {
-            root->setPartOrderDirtyFlag(true);
+            root->priorityChanged(*this);
         }
     }
 }
 
 engine::Matrix PartAnimePlayerBase::ownTransform(const FrameAttributes& attrs, int t, float scale)
 {
-    const double theta = -attrs.getNumberAt(AttributeKind::ROTZ, t, 0) * std::numbers::pi / 180.0;
-    const double sx = attrs.getNumberAt(AttributeKind::SCLX, t, 1) * scale;
-    const double sy = attrs.getNumberAt(AttributeKind::SCLY, t, 1) * scale;
-    const double c = std::cos(theta);
-    const double s = std::sin(theta);
-    return {static_cast<float>(sx * c),
-            static_cast<float>(sy * s),
-            static_cast<float>(-sx * s),
-            static_cast<float>(sy * c),
-            static_cast<float>(attrs.getNumberAt(AttributeKind::POSX, t, 0)),
-            static_cast<float>(-attrs.getNumberAt(AttributeKind::POSY, t, 0))};
+    return attrs.transformAt(t, scale);
 }
 
 } // namespace vesk::sspjplayer

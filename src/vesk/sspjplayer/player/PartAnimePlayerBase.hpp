@@ -2,6 +2,8 @@
 // Base of every part player: the display container of one built part, with its frame tables, its
 // priority and the hide state its children inherit.
 
+#include "vesk/sspjplayer/data/FrameValueTable.hpp"
+
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/Matrix.hpp"
 
@@ -45,21 +47,35 @@ public:
     [[nodiscard]] static engine::Matrix ownTransform(const FrameAttributes& attrs, int t, float scale = 1);
 
 protected:
-    // PRIO at t; a change marks the root player's order dirty.
-    void updatePriority(int t);
+    // The PRIO of the drawn frame; a change marks the root player's order dirty.
+    void setPriority(int prio);
     void setHideFlag(bool v) { hideFlag_ = v; }
     void setConfigHideFlag(bool v) { configHideFlag_ = v; }
 
+    // The kept values of frame t, read without going through the frame tables once worked out.
+    [[nodiscard]] const FrameValues& frameValues(int t) const
+    {
+        if (const FrameValues* kept = valueTable_ ? valueTable_->baked(t, valueColumn_) : nullptr) {
+            return *kept;
+        }
+        return workOutFrameValues(t);
+    }
+
 private:
+    [[nodiscard]] const FrameValues& workOutFrameValues(int t) const;
+
+    // What every drawn frame reads comes first, together.
     std::shared_ptr<Part> part_;
-    std::weak_ptr<AnimePlayer> rootWeak_;
-    AnimePlayer* rootPlayer_;
-    PartAnimePlayerBase* parentPlayer_;
-    bool isDisposed_ = false;
     std::shared_ptr<FrameAttributes> frameAttr_;
+    std::shared_ptr<FrameValueTable> valueTable_;
+    std::size_t valueColumn_ = 0;
+    PartAnimePlayerBase* parentPlayer_;
     int priority_ = 0;
+    bool isDisposed_ = false;
     bool hideFlag_ = false;
     bool configHideFlag_ = false;
+    std::weak_ptr<AnimePlayer> rootWeak_;
+    AnimePlayer* rootPlayer_;
 };
 
 } // namespace vesk::sspjplayer

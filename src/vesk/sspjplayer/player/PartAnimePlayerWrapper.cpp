@@ -119,7 +119,8 @@ void PartAnimePlayerWrapper::setState(const std::string& state)
 
 engine::Matrix PartAnimePlayerWrapper::updateTransformationMatrix(int t) const
 {
-    return ownTransform(*frameAttr(), t, altScale_);
+    return altScale_ == 1 ? PartAnimePlayer::updateTransformationMatrix(t)
+                          : ownTransform(*frameAttr(), t, altScale_);
 }
 
 void PartAnimePlayerWrapper::moveLabel2Foreground()

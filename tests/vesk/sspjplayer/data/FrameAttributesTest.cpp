@@ -208,6 +208,35 @@ TEST(FrameAttributesTest, SteppedKindsAndTheirDefaults)
     EXPECT_EQ(bare.getNumberAt(AttributeKind::SCLX, 0, 1), 1);
 }
 
+TEST(FrameAttributesTest, FrameValuesAreTheTracksAtThatFrameAndAreKept)
+{
+    FrameAttributes fa =
+        build(twoKeys("POSX", 0, "0", 10, "100", "linear") + twoKeys("ROTZ", 0, "0", 10, "90", "linear") +
+              "<attribute tag='SCLY'><key time='0'><value>2</value></key></attribute>"
+              "<attribute tag='ALPH'><key time='4'><value>0.5</value></key></attribute>"
+              "<attribute tag='HIDE'><key time='5'><value>0</value></key></attribute>"
+              "<attribute tag='VCOL'><key time='5'><value><blendType>mix</blendType><target>whole</target>"
+              "<color><rgba>FFFFFFFF</rgba><rate>1</rate></color></value></key></attribute>"
+              "<attribute tag='CELL'><key time='3'><value><mapId>0</mapId><name>x</name></value></key>"
+              "<key time='8'><value><mapId>0</mapId><name>y</name></value></key></attribute>"
+              "<attribute tag='PRIO'><key time='2'><value>4</value></key></attribute>");
+    for (const int t : {0, 2, 5, 8, 10, 29, -1, 30}) {
+        SCOPED_TRACE(t);
+        const FrameValues& v = fa.valuesAt(t);
+        EXPECT_EQ(v.transform, fa.transformAt(t));
+        EXPECT_EQ(v.alpha, fa.getNumberAt(AttributeKind::ALPH, t, 1));
+        EXPECT_EQ(v.cell, fa.getCellRef(t));
+        EXPECT_EQ(v.colorBlend, fa.attribute(AttributeKind::VCOL)->findLeft<ColorBlend>(t));
+        EXPECT_EQ(v.priority, fa.getAttrInt(AttributeKind::PRIO, t, 0));
+        EXPECT_EQ(v.hidden, fa.getAttrBoolean(AttributeKind::HIDE, t, true));
+    }
+    EXPECT_EQ(&fa.valuesAt(8), &fa.valuesAt(8));
+    EXPECT_NEAR(fa.valuesAt(10).transform.b, -2, 1e-6); // turned by -90, scaled 2 along y
+    fa.dispose();
+    EXPECT_EQ(fa.valuesAt(8).cell, nullptr);
+    EXPECT_EQ(fa.valuesAt(8).priority, 0);
+}
+
 TEST(FrameAttributesTest, ATrackHeldAtTheInvalidNumberReadsAsNoTrack)
 {
     const FrameAttributes fa = build(twoKeys("POSX", 0, "-10000", 10, "-10000", "linear"));

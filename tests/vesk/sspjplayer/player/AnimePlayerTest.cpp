@@ -1,6 +1,7 @@
 #include "vesk/sspjplayer/player/AnimePlayer.hpp"
 
 #include "vesk/sspjplayer/data/Anime.hpp"
+#include "vesk/sspjplayer/data/AnimePack.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
 #include "PlayerHarness.hpp"
 
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk::sspjplayer::test {
@@ -224,6 +227,97 @@ TEST_F(AnimePlayerTest, DisposingInsideEndStopsTheTick)
     juggler_.advanceTime(5.0 / 30.0 + 1e-9);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(juggler_.size(), 0U);
+}
+
+TEST_F(AnimePlayerTest, ListenerOfANewCellObjectMayDisposeOrRestartThePlayer)
+{
+    const std::vector<std::pair<const char*, std::function<void(AnimePlayer&)>>> cases{
+        {"dispose", [](AnimePlayer& p) { p.dispose(); }},
+        {"restart", [](AnimePlayer& p) { p.start("player", "main"); }},
+    };
+    for (const auto& [name, action] : cases) {
+        SCOPED_TRACE(name);
+        auto player = started();
+        player->setDropFrameEnabled(false);
+        bool armed = true;
+        // "pivot" takes a new cell on frame 2: its new object joins the part while it draws.
+        const auto handle = player->addEventListener(engine::DisplayObject::ADDED, [&](engine::Event&) {
+            if (std::exchange(armed, false)) {
+                action(*player);
+            }
+        });
+        frames(2);
+        EXPECT_FALSE(armed);
+        frames(1);
+        if (!player->isDisposed()) {
+            EXPECT_NE(player->getPartByName("pivot"), nullptr);
+            player->dispose();
+        }
+    }
+}
+
+// Six normal parts whose stepped PRIO tracks hold the given (frame, priority) keys.
+std::string priorityPack(const std::vector<std::vector<std::pair<int, int>>>& keys)
+{
+    std::string xml = "<SpriteAnimePack><name>prio</name><Model><partList>";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        xml += "<value><name>p" + std::to_string(i) + "</name><arrayIndex>" + std::to_string(i) +
+               "</arrayIndex><parentIndex>-1</parentIndex><type>normal</type><show>1</show>"
+               "<inheritType>self</inheritType><alphaBlendType>mix</alphaBlendType></value>";
+    }
+    xml += "</partList></Model><animeList><anime><name>main</name><settings><fps>30</fps><frameCount>10"
+           "</frameCount><sortMode>prio</sortMode><canvasSize>8 8</canvasSize><pivot>0 0</pivot></settings>"
+           "<partAnimes>";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        xml += "<partAnime><partName>p" + std::to_string(i) + "</partName><attributes><attribute tag='PRIO'>";
+        for (const auto& [frame, priority] : keys[i]) {
+            xml += "<key time='" + std::to_string(frame) + "' ipType='none'><value>" +
+                   std::to_string(priority) + "</value></key>";
+        }
+        xml += "</attribute></attributes></partAnime>";
+    }
+    return xml + "</partAnimes></anime></animeList></SpriteAnimePack>";
+}
+
+TEST_F(AnimePlayerTest, EachFrameLeavesThePartsInAStableSortOfTheirLastOrder)
+{
+    // One change a frame, a change to a priority others hold, two changes in one frame, and a
+    // child moved from outside before a change.
+    const pugi::xml_document doc = parseXml(priorityPack({{{0, 0}, {4, -1}},
+                                                          {{0, 0}, {1, 5}, {3, 0}},
+                                                          {{0, 0}, {5, 7}},
+                                                          {{0, 0}, {5, 7}},
+                                                          {{0, 0}, {2, 5}},
+                                                          {{0, 0}, {6, 3}}}));
+    project_->animePacks().push_back(AnimePack::loadXml(doc.document_element()));
+    auto player = makePlayer();
+    player->setIsAutoPlay(false);
+    player->start("prio", "main");
+    player->drawFrame(0);
+    const auto order = [&] {
+        std::vector<const PartAnimePlayerBase*> parts;
+        for (const auto& child : player->children()) {
+            parts.push_back(dynamic_cast<const PartAnimePlayerBase*>(child.get()));
+        }
+        return parts;
+    };
+    for (int frame = 1; frame <= 6; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 6) {
+            player->swapChildrenAt(0, 1);
+        }
+        std::vector<const PartAnimePlayerBase*> expected = order();
+        player->drawFrame(frame);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto* a, const auto* b) { return a->priority() < b->priority(); });
+        EXPECT_EQ(order(), expected);
+    }
+    std::vector<std::string> names;
+    for (const auto* part : order()) {
+        names.push_back(part->partName());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"p0", "p1", "p5", "p4", "p2", "p3"}));
+    player->dispose();
 }
 
 TEST_F(AnimePlayerTest, ConfigVisibleFalseSkipsThePart)

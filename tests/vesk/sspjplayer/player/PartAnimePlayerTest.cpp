@@ -127,6 +127,25 @@ TEST_F(PartAnimePlayerTest, ColourBlendCornersAndBlendModes)
     EXPECT_FLOAT_EQ(uvImage->texture()->region().width, 10);
 }
 
+TEST_F(PartAnimePlayerTest, ColourBlendComesBackAfterTheFilterWasChangedOrTaken)
+{
+    auto player = started();
+    player->pause();
+    const auto add = player->getPartByName("add");
+    const auto filter = std::dynamic_pointer_cast<engine::ColorMatrixFilter>(add->object()->filter());
+    ASSERT_TRUE(filter);
+    const engine::ColorMatrixFilter::Values made = filter->matrix();
+    filter->reset();
+    player->redrawCurrentFrame();
+    EXPECT_EQ(add->object()->filter(), filter);
+    EXPECT_EQ(filter->matrix(), made);
+    add->object()->setFilter(nullptr);
+    player->redrawCurrentFrame();
+    const auto again = std::dynamic_pointer_cast<engine::ColorMatrixFilter>(add->object()->filter());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->matrix(), made);
+}
+
 TEST_F(PartAnimePlayerTest, InstancePartLoopsItsRangeThenHolds)
 {
     auto player = started();
