@@ -21,7 +21,8 @@ vesk_pkg(lz4 liblz4)
 vesk_pkg(xxhash libxxhash)
 vesk_pkg(lzma liblzma)
 vesk_pkg(sqlite sqlite3)
-vesk_pkg(curl libcurl)
+# deps::curl is the stand-in of src/deps that opens this library on first use.
+vesk_pkg(curl_library libcurl)
 vesk_pkg(openssl openssl)
 
 find_package(box2d REQUIRED)

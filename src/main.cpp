@@ -27,6 +27,7 @@
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/display/text/FontRegistry.hpp"
 #include "engine/overlay/OverlayObject.hpp"
 #include "engine/overlay/OverlayView.hpp"
 #include "engine/sound/MixerBackend.hpp"
@@ -61,6 +62,8 @@ std::optional<std::pair<int, int>> mobileEmulation()
 // saves the screenshot when asked.
 int run(const LaunchOptions& options)
 {
+    // The fonts load while the window and its GL context are made.
+    FontRegistry::prepareShared();
     const auto emulation = mobileEmulation();
     SdlWindow window({.width = emulation ? emulation->first : 640,
                       .height = emulation ? emulation->second : 1136,
@@ -133,6 +136,7 @@ int run(const LaunchOptions& options)
     };
     services.juggler = &juggler;
     services.nativeOverlay = overlay;
+    services.screenDpi = window.displayDpi().value_or(0);
     services.trackingId = std::string(vesk::build::ANALYTICS_TRACKING_ID);
     services.tracker.sender = std::make_shared<vesk::metrics::HttpHitSender>();
     services.tracker.clientIdStore =

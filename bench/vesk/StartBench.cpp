@@ -2,6 +2,8 @@
 // first frame with the start-up's logo and exits) against the engine's own start, a program that opens
 // the same headless window and renderer, draws one frame of a stage and exits (this program run with
 // --engine-first-frame) (target: at most 1.2). Each iteration starts one process and waits for it.
+// The client's packaged files (the logo among them) are written by the content tool first, as
+// scripts/run does.
 
 #include "ui/RatioReporter.hpp"
 
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +34,8 @@ std::string& self()
     return path;
 }
 
-// The process's exit code, or -1 when it could not start or did not exit.
+// The process's exit code, or -1 when it could not start or did not exit. Its output goes to
+// /dev/null, its errors to ours.
 int runProcess(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
@@ -39,8 +43,13 @@ int runProcess(const std::vector<std::string>& args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         return -1;
     }
     int status = 0;
@@ -63,15 +72,22 @@ int engineFirstFrame()
 
 void clientStart(benchmark::State& state)
 {
-    const auto data =
+    const auto root =
         std::filesystem::temp_directory_path() / ("vesk-start-bench-" + std::to_string(::getpid()));
+    const auto app = root / "app";
+    if (runProcess({VESK_CONTENT_EXE, "build", VESK_SOURCE_DIR "/content", app.string()}) != 0) {
+        state.SkipWithError("the content tool could not write the packaged files");
+        std::filesystem::remove_all(root);
+        return;
+    }
     for (auto _ : state) {
-        if (runProcess({VESK_EXE, "--headless", "--frames", "1", "--data-dir", data.string()}) != 0) {
+        if (runProcess({VESK_EXE, "--headless", "--frames", "1", "--data-dir", (root / "data").string(),
+                        "--app-dir", app.string()}) != 0) {
             state.SkipWithError("vesk did not exit cleanly");
             break;
         }
     }
-    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(root);
 }
 
 void engineStart(benchmark::State& state)

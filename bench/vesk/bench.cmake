@@ -25,5 +25,7 @@ target_include_directories(shell_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench
 vesk_bench(start_bench ${CMAKE_CURRENT_LIST_DIR}/StartBench.cpp)
 target_link_libraries(start_bench PRIVATE vesk_engine)
 target_include_directories(start_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-target_compile_definitions(start_bench PRIVATE VESK_EXE="$<TARGET_FILE:vesk>")
-add_dependencies(start_bench vesk)
+target_compile_definitions(start_bench PRIVATE VESK_EXE="$<TARGET_FILE:vesk>"
+                                               VESK_CONTENT_EXE="$<TARGET_FILE:vesk-content>"
+                                               VESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(start_bench vesk vesk-content)

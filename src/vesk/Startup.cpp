@@ -4,6 +4,7 @@
 #include "vesk/Vesk.hpp"
 #include "vesk/boot/BootScreen.hpp"
 #include "vesk/boot/native2d/LoadingDialog.hpp"
+#include "vesk/home/Home.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/utils/AssetUtil.hpp"
 #include "vesk/utils/DeviceUtil.hpp"
@@ -30,6 +31,11 @@ Startup::Host Startup::prepare(Host host, Services& services)
     tracker.context.osVersion = utils::DeviceUtil::osVersionFull();
     metrics::Tracker::setServices(std::move(tracker));
     metrics::Tracker::setTrackingId(services.trackingId);
+    home::Home::DeviceFacts facts = home::Home::deviceFacts();
+    facts.dpi = services.screenDpi > 0 ? services.screenDpi : home::Home::DeviceFacts{}.dpi;
+    facts.screenWidth = static_cast<int>(host.screenWidth);
+    facts.screenHeight = static_cast<int>(host.screenHeight);
+    home::Home::setDeviceFacts(std::move(facts));
     return host;
 }
 

@@ -45,6 +45,8 @@ public:
         std::function<void(utils::IAssetManager&)> enqueueNetworkViewAssets;
         // Milliseconds; the frame loop's clock when not given.
         std::function<double()> nowMilliseconds;
+        // The screen's dots per inch for the contact report; 0 when the display does not say.
+        double screenDpi = 0;
         // Analytics: the property id (empty disables it) and where hits go.
         std::string trackingId;
         metrics::TrackerServices tracker;

@@ -7,6 +7,7 @@
 
 #include "vesk/Vesk.hpp"
 #include "vesk/boot/native2d/LoadingDialog.hpp"
+#include "vesk/home/Home.hpp"
 #include "vesk/metrics/Tracker.hpp"
 #include "vesk/utils/AssetUtil.hpp"
 #include "vesk/utils/DeviceUtil.hpp"
@@ -46,6 +47,7 @@ struct StartupOptions {
     bool android = false;
     float screenWidth = 640;
     float screenHeight = 1136;
+    double screenDpi = 0;
     std::string driver = "llvmpipe (LLVM 15.0.6, 256 bits)";
     std::string trackingId;
 };
@@ -77,6 +79,7 @@ public:
         services.juggler = &juggler;
         services.nativeOverlay = overlay;
         services.nowMilliseconds = [this] { return now; };
+        services.screenDpi = options.screenDpi;
         services.trackingId = options.trackingId;
         services.tracker.sender = sender;
         services.tracker.clientIdStore = std::make_shared<testing::MemoryClientIdStore>();
@@ -248,6 +251,23 @@ TEST(StartupTest, TheDesktopKeepsTheStageAt192DpiAndASoftwareDriverRunsAt30)
     }
     StartupRig mesa;
     EXPECT_EQ(mesa.hub.loop.frameRate(), 60) << "llvmpipe keeps the configured rate";
+}
+
+TEST(StartupTest, TheContactReportGetsTheScreenAndItsDpiOr72WhenUnknown)
+{
+    struct Case {
+        StartupOptions options;
+        double dpi;
+    };
+    for (const Case& c :
+         {Case{{.mobileEmulation = true, .screenWidth = 1080, .screenHeight = 1920, .screenDpi = 401}, 401},
+          Case{{.screenWidth = 750, .screenHeight = 1334}, 72}}) {
+        const StartupRig rig(c.options);
+        const home::Home::DeviceFacts facts = home::Home::deviceFacts();
+        EXPECT_EQ(facts.dpi, c.dpi);
+        EXPECT_EQ(facts.screenWidth, static_cast<int>(c.options.screenWidth));
+        EXPECT_EQ(facts.screenHeight, static_cast<int>(c.options.screenHeight));
+    }
 }
 
 TEST(StartupTest, MobileLifecycleStopsRenderingAndPausesTheRootOnceItExists)

@@ -133,18 +133,12 @@ struct HttpClient::Worker {
         Callback callback;
     };
 
-    explicit Worker(Options opts) : options(std::move(opts)), multi(curl_multi_init()) {}
+    explicit Worker(Options opts) : options(std::move(opts)) {}
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
     ~Worker()
     {
-        {
-            const std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        if (multi) {
-            curl_multi_wakeup(multi);
-        }
+        wakeUp([this] { stopping = true; });
         if (thread.joinable()) {
             thread.join();
         }
@@ -253,8 +247,70 @@ struct HttpClient::Worker {
         finish(std::move(transfer->request), std::move(transfer->response), std::move(transfer->callback));
     }
 
+    // Changes the shared state and wakes the thread, in its poll once it has a multi handle.
+    template <typename Change>
+    void wakeUp(Change&& change)
+    {
+        CURLM* polling = nullptr;
+        {
+            const std::lock_guard lock(mutex);
+            change();
+            polling = multi;
+        }
+        if (polling != nullptr) {
+            curl_multi_wakeup(polling);
+        } else {
+            wake.notify_one();
+        }
+    }
+
+    // libcurl is set up with the first request, on this thread: a client that sends nothing
+    // never loads it. False when stopping first.
+    bool openMulti()
+    {
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || !incoming.empty(); });
+            if (stopping) {
+                return false;
+            }
+        }
+        initCurlOnce();
+        CURLM* const made = curl_multi_init();
+        const std::lock_guard lock(mutex);
+        multi = made;
+        return true;
+    }
+
+    // Without a multi handle every request fails until the client goes.
+    void refuseAll()
+    {
+        for (;;) {
+            std::vector<Job> jobs;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !incoming.empty(); });
+                if (stopping) {
+                    return;
+                }
+                jobs.swap(incoming);
+            }
+            for (auto& job : jobs) {
+                finish(std::move(job.request), HttpResponse{0, {}, {}, "HTTP is unavailable"},
+                       std::move(job.callback));
+            }
+        }
+    }
+
     void run()
     {
+        if (!openMulti()) {
+            return;
+        }
+        if (multi == nullptr) {
+            refuseAll();
+            return;
+        }
         for (;;) {
             std::vector<Job> jobs;
             {
@@ -280,9 +336,10 @@ struct HttpClient::Worker {
     }
 
     Options options;
-    CURLM* multi;
+    CURLM* multi = nullptr; // set once by the client's thread, under the mutex
     std::thread thread;
     mutable std::mutex mutex;
+    std::condition_variable wake; // before the multi handle exists
     std::condition_variable done;
     std::vector<Job> incoming;
     std::vector<Finished> finished;
@@ -293,11 +350,8 @@ struct HttpClient::Worker {
 
 HttpClient::HttpClient(Options options)
 {
-    initCurlOnce();
     worker_ = std::make_unique<Worker>(std::move(options));
-    if (worker_->multi) {
-        worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
-    }
+    worker_->thread = std::thread([worker = worker_.get()] { worker->run(); });
 }
 
 HttpClient::~HttpClient() = default;
@@ -305,16 +359,14 @@ HttpClient::~HttpClient() = default;
 void HttpClient::send(HttpRequest request, Callback callback)
 {
     ++worker_->pending;
-    auto reason = worker_->multi ? refusal(request) : std::string("HTTP is unavailable");
+    auto reason = refusal(request);
     if (!reason.empty()) {
         worker_->finish(std::move(request), HttpResponse{0, {}, {}, std::move(reason)}, std::move(callback));
         return;
     }
-    {
-        const std::lock_guard lock(worker_->mutex);
+    worker_->wakeUp([&] {
         worker_->incoming.push_back(Worker::Job{std::move(request), std::move(callback)});
-    }
-    curl_multi_wakeup(worker_->multi);
+    });
 }
 
 void HttpClient::postForm(const std::string& url, const HttpFields& fields, const std::string& userAgent,

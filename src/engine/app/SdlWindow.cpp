@@ -144,6 +144,16 @@ void SdlWindow::setSize(int width, int height)
     SDL_SetWindowSize(impl_->window, width, height);
 }
 
+std::optional<float> SdlWindow::displayDpi() const
+{
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    float dpi = 0;
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0) {
+        return std::nullopt;
+    }
+    return dpi;
+}
+
 std::string SdlWindow::rendererDescription() const
 {
     const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] int drawableHeight() const;
     void setSize(int width, int height);
     [[nodiscard]] std::string rendererDescription() const;
+    // The diagonal dots per inch of the window's display; none when the video driver does not say.
+    [[nodiscard]] std::optional<float> displayDpi() const;
 
     // Drains SDL's event queue into the stage (touches, keys) and reports the rest. Every event is
     // first shown to `observe` (the application's lifecycle mapping), when given.

@@ -2,12 +2,14 @@
 
 #include "engine/app/Error.hpp"
 #include "engine/sound/detail/AudioSession.hpp"
+#include "engine/sound/detail/MixerLibrary.hpp"
 
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace vesk::engine {
@@ -35,9 +37,8 @@ int toMixerVolume(double volume)
 
 } // namespace
 
-MixerBackend::MixerBackend(int channels) : session_(std::make_unique<detail::AudioSession>())
+MixerBackend::MixerBackend(int channels)
 {
-    Mix_AllocateChannels(std::max(1, channels));
     for (int i = 0; i < std::max(1, channels); ++i) {
         slots_.push_back(std::make_unique<Slot>());
     }
@@ -45,15 +46,41 @@ MixerBackend::MixerBackend(int channels) : session_(std::make_unique<detail::Aud
 
 MixerBackend::~MixerBackend()
 {
-    Mix_HaltChannel(-1);
+    if (session_) {
+        detail::mixer().haltChannel(-1);
+    }
+}
+
+bool MixerBackend::open()
+{
+    if (session_) {
+        return true;
+    }
+    if (!openFailure_.empty()) {
+        return false;
+    }
+    try {
+        session_ = std::make_unique<detail::AudioSession>();
+    } catch (const Error& e) {
+        // Silent from here on, as without a backend.
+        openFailure_ = e.what();
+        std::fprintf(stderr, "no sound: %s\n", openFailure_.c_str());
+        return false;
+    }
+    detail::mixer().allocateChannels(channelCount());
+    return true;
 }
 
 std::optional<VoiceId> MixerBackend::startVoice(std::shared_ptr<const Sound> sound, double startMs,
                                                 int repeats, double volume)
 {
+    if (!open()) {
+        return std::nullopt;
+    }
+    const detail::MixerLibrary& mix = detail::mixer();
     int channel = -1;
     for (int i = 0; i < channelCount(); ++i) {
-        if (Mix_Playing(i) == 0) {
+        if (mix.playing(i) == 0) {
             channel = i;
             break;
         }
@@ -76,11 +103,11 @@ std::optional<VoiceId> MixerBackend::startVoice(std::shared_ptr<const Sound> sou
     slot.chunk.alen = static_cast<Uint32>(slot.segmentFrames * Sound::kFrameBytes);
     slot.chunk.volume = MIX_MAX_VOLUME;
     slot.mixedBytes = 0;
-    Mix_Volume(channel, toMixerVolume(volume));
-    Mix_UnregisterAllEffects(channel);
-    Mix_RegisterEffect(channel, countMixedBytes, nullptr, &slot.mixedBytes);
-    if (Mix_PlayChannel(channel, &slot.chunk, repeats - 1) < 0) {
-        Mix_UnregisterAllEffects(channel);
+    mix.volume(channel, toMixerVolume(volume));
+    mix.unregisterAllEffects(channel);
+    mix.registerEffect(channel, countMixedBytes, nullptr, &slot.mixedBytes);
+    if (mix.playChannel(channel, &slot.chunk, repeats - 1) < 0) {
+        mix.unregisterAllEffects(channel);
         throw Error(std::string("Can't play sound: ") + slot.sound->name() + ": " + Mix_GetError());
     }
     return slot.voice;
@@ -88,9 +115,12 @@ std::optional<VoiceId> MixerBackend::startVoice(std::shared_ptr<const Sound> sou
 
 int MixerBackend::channelOf(VoiceId voice) const
 {
+    if (!session_) {
+        return -1; // nothing was played yet
+    }
     for (int i = 0; i < channelCount(); ++i) {
         if (slots_[static_cast<std::size_t>(i)]->voice == voice) {
-            return Mix_Playing(i) != 0 ? i : -1;
+            return detail::mixer().playing(i) != 0 ? i : -1;
         }
     }
     return -1;
@@ -99,14 +129,14 @@ int MixerBackend::channelOf(VoiceId voice) const
 void MixerBackend::stopVoice(VoiceId voice)
 {
     if (const int channel = channelOf(voice); channel >= 0) {
-        Mix_HaltChannel(channel);
+        detail::mixer().haltChannel(channel);
     }
 }
 
 void MixerBackend::setVoiceVolume(VoiceId voice, double volume)
 {
     if (const int channel = channelOf(voice); channel >= 0) {
-        Mix_Volume(channel, toMixerVolume(volume));
+        detail::mixer().volume(channel, toMixerVolume(volume));
     }
 }
 
@@ -127,7 +157,7 @@ std::optional<int> MixerBackend::mixerVolume(VoiceId voice) const
     if (channel < 0) {
         return std::nullopt;
     }
-    return Mix_Volume(channel, -1);
+    return detail::mixer().volume(channel, -1);
 }
 
 } // namespace vesk::engine

@@ -1,10 +1,12 @@
 #pragma once
 // Plays sounds on SDL_mixer's channels (all of them sound at once, music included). The
-// playhead of each channel is counted on the audio thread from the bytes it mixed.
+// playhead of each channel is counted on the audio thread from the bytes it mixed. The audio
+// device opens with the first sound played; when it cannot, the backend stays silent.
 
 #include "engine/sound/AudioBackend.hpp"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vesk::engine {
@@ -33,8 +35,11 @@ protected:
 private:
     struct Slot;
     [[nodiscard]] int channelOf(VoiceId voice) const;
+    // Opens the audio device once; false when it cannot be opened.
+    bool open();
 
     std::unique_ptr<detail::AudioSession> session_;
+    std::string openFailure_;
     std::vector<std::unique_ptr<Slot>> slots_;
     VoiceId next_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/app/Error.hpp"
 #include "engine/sound/detail/AudioSession.hpp"
+#include "engine/sound/detail/MixerLibrary.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,11 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace vesk::engine {
 
-SoundDecoder::SoundDecoder() : session_(std::make_unique<detail::AudioSession>()) {}
+SoundDecoder::SoundDecoder() = default;
 
 SoundDecoder::~SoundDecoder() = default;
 
@@ -24,14 +26,21 @@ std::shared_ptr<const Sound> SoundDecoder::decode(std::span<const std::uint8_t> 
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw Error("Can't decode sound: " + name);
     }
+    const detail::MixerLibrary& mix = detail::mixer();
+    {
+        const std::lock_guard lock(sessionLock_);
+        if (!session_) {
+            session_ = std::make_unique<detail::AudioSession>();
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? mix.loadWavRw(rw, 1) : nullptr;
     if (!chunk) {
         throw Error("Can't decode sound: " + name + ": " + Mix_GetError());
     }
     std::vector<std::int16_t> samples(chunk->alen / sizeof(std::int16_t));
     std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
-    Mix_FreeChunk(chunk);
+    mix.freeChunk(chunk);
     return std::make_shared<const Sound>(name, std::move(samples));
 }
 

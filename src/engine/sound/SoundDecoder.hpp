@@ -1,11 +1,13 @@
 #pragma once
-// Decodes MP3, OGG and WAV bytes or files into Sounds through SDL_mixer.
+// Decodes MP3, OGG and WAV bytes or files into Sounds through SDL_mixer, which it opens with the
+// first sound decoded.
 
 #include "engine/sound/Sound.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -29,7 +31,8 @@ public:
     [[nodiscard]] std::shared_ptr<const Sound> decodeFile(const std::filesystem::path& path) const;
 
 private:
-    std::unique_ptr<detail::AudioSession> session_;
+    mutable std::mutex sessionLock_;
+    mutable std::unique_ptr<detail::AudioSession> session_;
 };
 
 } // namespace vesk::engine

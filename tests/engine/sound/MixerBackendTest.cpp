@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -82,6 +84,21 @@ TEST_F(MixerBackendTest, SeveralChannelsAtOnceThenNoChannel)
     // The freed channel now plays a new voice; the stopped channel does not reach it.
     third->setSoundTransform(SoundTransform{0.0});
     EXPECT_EQ(backend->mixerVolume(fourth->voice()), 128);
+}
+
+TEST(MixerBackendDeviceTest, TheAudioDeviceOpensWithTheFirstSoundPlayed)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+    {
+        MixerBackend backend(2);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U) << "made without a sound";
+        const auto sound = std::make_shared<const Sound>("tone", std::vector<std::int16_t>(4410 * 2, 1000));
+        const auto channel = backend.play(sound);
+        ASSERT_TRUE(channel);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+        EXPECT_EQ(backend.mixerVolume(channel->voice()), 128);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U) << "closed with the backend";
 }
 
 } // namespace

@@ -29,21 +29,29 @@ struct ConfigDeleter {
     return false;
 }
 
+// Fontconfig's configuration and font list, read once for the process: reading them costs more
+// than all the look-ups.
+FcConfig* processConfig()
+{
+    static const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+    return config.get();
+}
+
 } // namespace
 
 std::optional<FontFileRef> FontLocator::find(const std::string& family, const std::string& style)
 {
-    const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
-    if (!config) {
+    FcConfig* const config = processConfig();
+    if (config == nullptr) {
         return std::nullopt;
     }
     const Pattern query(FcPatternCreate());
     FcPatternAddString(query.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(query.get(), FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
-    FcConfigSubstitute(config.get(), query.get(), FcMatchPattern);
+    FcConfigSubstitute(config, query.get(), FcMatchPattern);
     FcDefaultSubstitute(query.get());
     FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(config.get(), query.get(), &result));
+    const Pattern match(FcFontMatch(config, query.get(), &result));
     if (!match || !hasValue(match.get(), FC_FAMILY, family) || !hasValue(match.get(), FC_STYLE, style)) {
         return std::nullopt;
     }

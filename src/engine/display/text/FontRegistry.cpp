@@ -5,6 +5,8 @@
 #include "engine/display/Texture.hpp"
 #include "engine/display/text/TextFormat.hpp"
 
+#include <future>
+
 namespace vesk::engine {
 
 namespace {
@@ -28,6 +30,13 @@ FontRegistry& FontRegistry::shared()
     }();
     static_cast<void>(loaded);
     return registry;
+}
+
+void FontRegistry::prepareShared()
+{
+    // Waited for at exit when still loading.
+    static const std::future<void> preparing =
+        std::async(std::launch::async, [] { static_cast<void>(shared()); });
 }
 
 void FontRegistry::loadSystemFonts()

@@ -23,6 +23,9 @@ public:
 
     // The registry that text fields draw with; the system fonts are loaded on first use.
     [[nodiscard]] static FontRegistry& shared();
+    // Starts loading the shared registry's system fonts on another thread, so that the first text
+    // finds them ready (shared() waits for them). Errors come from shared() where it is used.
+    static void prepareShared();
 
     // Registers "NotoSans": Noto Sans CJK JP Medium (Regular when Medium is not installed) and
     // Bold. Throws Error when no such font is installed.

@@ -2,6 +2,7 @@
 
 #include "engine/app/Error.hpp"
 #include "engine/sound/Sound.hpp"
+#include "engine/sound/detail/MixerLibrary.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,13 +13,13 @@ namespace vesk::engine::detail {
 
 namespace {
 
-bool open()
+bool open(const MixerLibrary& mix)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
     // No format changes allowed: SDL converts to the device, so chunks stay in our format.
-    if (Mix_OpenAudioDevice(Sound::kSampleRate, AUDIO_S16SYS, Sound::kChannels, 1024, nullptr, 0) != 0) {
+    if (mix.openAudioDevice(Sound::kSampleRate, AUDIO_S16SYS, Sound::kChannels, 1024, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -29,13 +30,14 @@ bool open()
 
 AudioSession::AudioSession()
 {
-    if (open()) {
+    const MixerLibrary& mix = mixer();
+    if (open(mix)) {
         return;
     }
     // Without a usable device the game still runs, silent, on the dummy driver.
     const std::string reason = Mix_GetError();
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (!open()) {
+    if (!open(mix)) {
         throw Error("Can't open audio device: " + reason);
     }
     SDL_Log("No audio device (%s): sound is silent", reason.c_str());
@@ -43,7 +45,7 @@ AudioSession::AudioSession()
 
 AudioSession::~AudioSession()
 {
-    Mix_CloseAudio();
+    mixer().closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

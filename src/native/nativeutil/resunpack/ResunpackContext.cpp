@@ -95,7 +95,12 @@ struct ResunpackContext::Multi {
     Multi() = default;
     Multi(const Multi&) = delete;
     Multi& operator=(const Multi&) = delete;
-    ~Multi() { curl_multi_cleanup(handle); }
+    ~Multi()
+    {
+        if (handle != nullptr) {
+            curl_multi_cleanup(handle);
+        }
+    }
 };
 
 // One download and unpack, on the worker thread.
@@ -284,8 +289,6 @@ private:
 ResunpackContext::ResunpackContext(StatusQueue& reports, ResunpackOptions options)
     : reports_(reports), options_(std::move(options))
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = std::make_unique<Multi>();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -297,7 +300,7 @@ ResunpackContext::~ResunpackContext()
         tasks_.clear();
     }
     wake_.notify_all();
-    curl_multi_wakeup(multi_->handle);
+    wakeTransfer();
     worker_.join();
 }
 
@@ -343,7 +346,7 @@ int ResunpackContext::resunpackEnd(const Bytes& handle)
             return 0;
         }
     }
-    curl_multi_wakeup(multi_->handle);
+    wakeTransfer();
     return 0;
 }
 
@@ -394,8 +397,32 @@ void ResunpackContext::run()
     }
 }
 
+void ResunpackContext::openMulti()
+{
+    if (multi_) {
+        return;
+    }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    auto multi = std::make_unique<Multi>();
+    const std::lock_guard lock(mutex_);
+    multi_ = std::move(multi);
+}
+
+void ResunpackContext::wakeTransfer()
+{
+    CURLM* handle = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        handle = multi_ ? multi_->handle : nullptr;
+    }
+    if (handle != nullptr) {
+        curl_multi_wakeup(handle);
+    }
+}
+
 void ResunpackContext::runJob(const Task& task)
 {
+    openMulti();
     Job job(*this, task);
     job.run();
     // The end is reported once the job is over, so that the answer to it may start the next one.

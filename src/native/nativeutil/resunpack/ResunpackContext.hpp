@@ -50,6 +50,11 @@ private:
 
     void run();
     void runJob(const Task& task);
+    // libcurl is set up with the first download, on the worker thread: a start that downloads
+    // nothing never loads it.
+    void openMulti();
+    // Wakes a transfer waiting in its poll.
+    void wakeTransfer();
     // Pushes a report of a job unless the job was ended.
     void report(std::uint64_t job, const char* code, const std::string& level);
     [[nodiscard]] bool cancelled(std::uint64_t job) const;
@@ -66,7 +71,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> cancelJob_{0};
     struct Multi;
-    std::unique_ptr<Multi> multi_;
+    std::unique_ptr<Multi> multi_; // made by the worker, under the mutex
     std::thread worker_;
 };
 
