@@ -50,13 +50,12 @@ Uint staminaOf(DevClient& client)
 
 class ShellHandlersTest : public ::testing::Test {
 protected:
-    void startServer(bool adopt = false)
+    void startServer()
     {
         DevServerOptions o;
         o.seedJson = SEED;
         o.gameDataJson = GAME_DATA;
         o.keyHex = "0aff10";
-        o.adoptUnknownDevices = adopt;
         server = std::make_unique<DevServer>(o);
         server->start();
     }
@@ -116,22 +115,6 @@ TEST_F(ShellHandlersTest, EndOfTutorialsAndCharacterDetailOfOwnCharactersOnly)
     CmdGetCharacterDetail other;
     other.characterId = 5;
     EXPECT_TRUE(as<CmdErrorOnServer>(client.call(other)));
-}
-
-TEST_F(ShellHandlersTest, UnknownDevicesGetAFreshPlayerOnlyWhenAdopted)
-{
-    startServer();
-    {
-        DevClient stranger(server->port(), uiid(0x33), server->key());
-        EXPECT_EQ(stranger.handshake(), "0");
-    }
-    server.reset();
-    startServer(true);
-    DevClient adopted(server->port(), uiid(0x34), server->key());
-    EXPECT_NE(adopted.handshake(), "0");
-    const auto info = as<CmdGetPlayerInfoResp>(adopted.call(CmdGetPlayerInfo{}));
-    ASSERT_TRUE(info && info->userStatus);
-    EXPECT_EQ(info->userStatus->stamina, 20u);
 }
 
 } // namespace

@@ -87,11 +87,9 @@ public:
     {
         const fs::path content = fs::path(VESK_SOURCE_DIR) / "content";
         runTool(content::runBuildCommand, {"build", content.string(), app().string()});
-        runTool(
-            [](std::span<char* const> argv, std::ostream& errors) {
-                return content::runPackCommand(argv, errors, errors);
-            },
-            {"pack", packs().string(), (app() / "res").string()});
+        runTool([](std::span<char* const> argv,
+                   std::ostream& errors) { return content::runPackCommand(argv, errors, errors); },
+                {"pack", packs().string(), (app() / "res").string()});
     }
     [[nodiscard]] fs::path app() const { return dir_ / "app"; }
     [[nodiscard]] fs::path packs() const { return dir_ / "packs"; }
@@ -286,7 +284,6 @@ protected:
         options.gameDataJson = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/game_data.json");
         options.configXml = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/client-config.xml");
         options.respackDir = built().packs().string();
-        options.adoptUnknownDevices = true;
         return options;
     }
     [[nodiscard]] int packRequests() { return server.packs().requestCount(latestPack()); }

@@ -6,7 +6,6 @@
 #include "devserver/game/PlayerHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
-#include "devserver/game/StarterPlayer.hpp"
 
 #include <openssl/rand.h>
 
@@ -121,10 +120,6 @@ DevServer::DevServer(DevServerOptions options)
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, *model_, gameData_);
-    if (options_.adoptUnknownDevices) {
-        game_->setAdopter(
-            [this](const std::string& uiid) { players_->create(starterPlayer(uiid, systemNowMs())); });
-    }
     server_ = std::make_unique<Server>(
         ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
     config_ = std::make_unique<ConfigService>(

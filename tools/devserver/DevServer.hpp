@@ -34,8 +34,6 @@ struct DevServerOptions {
     std::optional<std::string> respackDir;
     ConfigSwitches configSwitches;
     bool admin = false;
-    // Binds a device the store does not know to a fresh sample player at the handshake.
-    bool adoptUnknownDevices = false;
 };
 
 class DevServer {

@@ -30,8 +30,7 @@ void usage()
                  "                      [--config-xml client-config.xml] [--ws-path PATH] [--admin]\n"
                  "                      [--respack-dir DIR] [--config-app match|differ|missing]\n"
                  "                      [--config-href template|https|none|http] [--config-versions "
-                 "all|one|empty]\n"
-                 "                      [--adopt-unknown-devices]\n";
+                 "all|one|empty]\n";
 }
 
 } // namespace
@@ -70,8 +69,6 @@ int main(int argc, char** argv)
                 switches[arg.substr(9)] = value();
             } else if (arg == "--admin") {
                 options.admin = true;
-            } else if (arg == "--adopt-unknown-devices") {
-                options.adoptUnknownDevices = true;
             } else {
                 usage();
                 return 2;

@@ -95,6 +95,8 @@ public:
     // The caution picture while it shows.
     [[nodiscard]] std::shared_ptr<engine::DisplayObject> image() const { return image_; }
     [[nodiscard]] std::shared_ptr<TitleScreen> title() const { return title_; }
+    // The sign-up steps while they run, else null.
+    [[nodiscard]] const SignUpFlow* signUp() const { return signUp_.get(); }
     [[nodiscard]] bool hasBackground() const;
 
 private:

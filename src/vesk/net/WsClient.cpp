@@ -14,6 +14,7 @@
 #include "engine/amf/DecodeError.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 namespace vesk::net {
@@ -136,6 +137,8 @@ void WsClient::onGameStartReply(const std::shared_ptr<data::Message>& reply)
     if (resp->status == 0) {
         context_.hub.storeLoginData(resp->playerId, resp->name.value_or(""),
                                     context_.wallClockMilliseconds());
+        // The device has a player now (a sign-up's game start): a later title must not ask again.
+        handshakeResult_ = std::to_string(std::llround(resp->playerId));
     }
     dispatchEventWith(INITIALIZED);
 }
@@ -150,6 +153,10 @@ bool WsClient::reconnect()
     }
     isInitialized_ = true;
     reconnectPending_ = !isConnected_;
+    if (reconnectPending_) {
+        // The outcome of the lost connection's handshake is stale: the new one reports its own.
+        handshakeResult_.reset();
+    }
     dispatchEventWith(RECONNECTED);
     return true;
 }

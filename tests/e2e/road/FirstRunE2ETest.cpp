@@ -9,7 +9,6 @@
 #include "e2e/PackContent.hpp"
 #include "e2e/road/HeadlessClient.hpp"
 #include "support/TempDirectory.hpp"
-#include "vesk/boot/PopUpDriving.hpp"
 
 #include "content/build/ContentBuilder.hpp"
 #include "devserver/DevServer.hpp"
@@ -18,6 +17,7 @@
 #include "native/platformutil/LinuxPlatformContext.hpp"
 #include "vesk/OuterFrame.hpp"
 #include "vesk/boot/SignUpConfirmDialog.hpp"
+#include "vesk/boot/SignUpFlow.hpp"
 #include "vesk/boot/SignUpFormDialog.hpp"
 #include "vesk/boot/TitleScreen.hpp"
 #include "vesk/common/display/dialog/TextViewer.hpp"
@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace vesk {
 namespace {
@@ -40,7 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 using State = boot::BootScreen::State;
 using Field = boot::SignUpFormDialog::Field;
-using boot::testing::topPopUp;
 
 constexpr float CENTRE_X = 320;
 constexpr float CENTRE_Y = 568;
@@ -98,7 +98,6 @@ protected:
         options.gameDataJson = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/game_data.json");
         options.configXml = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/client-config.xml");
         options.respackDir = sampleContent().packs().string();
-        options.adoptUnknownDevices = true;
         server_ = std::make_unique<devserver::DevServer>(std::move(options));
         server_->start();
         std::ofstream(sampleContent().app() / "pkg" / "ConfigUrl")
@@ -247,10 +246,15 @@ protected:
             ADD_FAILURE() << "no terms";
             return false;
         }
-        client.tapOn(*agree());
+        // The viewer takes taps once its opening has played.
+        int frames = 0;
         boot::SignUpFormDialog* form = nullptr;
         if (!client.waitUntil([&] {
-                form = topPopUp<boot::SignUpFormDialog>(client.popUps());
+                if (auto* button = agree(); button != nullptr && frames++ % 10 == 0) {
+                    client.tapOn(*button);
+                }
+                const auto* steps = client.boot() != nullptr ? client.boot()->signUp() : nullptr;
+                form = steps != nullptr ? steps->form().get() : nullptr;
                 return form != nullptr && form->input(Field::Day) != nullptr;
             })) {
             ADD_FAILURE() << "no sign-up form";
@@ -268,7 +272,8 @@ protected:
         }
         client.saveSnapshot(shot("form"));
         const auto confirmation = [&] {
-            return topPopUp<boot::SignUpConfirmDialog>(client.popUps()) != nullptr;
+            const auto* steps = client.boot() != nullptr ? client.boot()->signUp() : nullptr;
+            return steps != nullptr && steps->confirmation() != nullptr;
         };
         if (!tapUntil(client, "popup_ok_btn", confirmation)) {
             ADD_FAILURE() << "no confirmation";
@@ -316,7 +321,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
         EXPECT_TRUE(client->bootStatesSeen().contains(State::Downloading));
         EXPECT_TRUE(client->bootStatesSeen().contains(State::Caution));
         client->saveSnapshot(shot("title"));
-        ASSERT_TRUE(tapIntoTheGame(*client)) << why(*client);
+        ASSERT_EQ(tapIntoTheGame(*client), true) << why(*client) << "a new device signs up";
         client->saveSnapshot(shot("first_screen"));
         EXPECT_EQ(alertsBesidesTheNotice(*client), 0) << why(*client);
         EXPECT_EQ(server().game().requestCount(data::CmdStartStory::CMD), 1);
@@ -324,13 +329,19 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
         EXPECT_EQ(stored(*client, "resVersion"), std::to_string(latestVersion()));
         const auto login = stored(*client, "loginData");
         ASSERT_TRUE(login);
-        EXPECT_TRUE(nlohmann::json::parse(*login).is_object()) << *login;
         uiid = readFile(client->storageDirectory() / native::LinuxPlatformContext::kUiidFileName);
         uiid.erase(uiid.find_last_not_of(" \n") + 1);
+        const auto player = server().players().findByUiid(uiid);
+        ASSERT_TRUE(player) << "the devserver bound the device to the new player";
+        const auto json = nlohmann::json::parse(*login);
+        EXPECT_EQ(json.value("playerId", 0.0), static_cast<double>(player->id)) << *login;
+        EXPECT_EQ(json.value("givenName", ""), GIVEN_NAME) << *login;
+        EXPECT_EQ(
+            std::tuple(player->givenName, player->nickname, player->birthMonth, player->birthDay),
+            std::tuple(std::string(GIVEN_NAME), std::string(NICKNAME), std::int64_t{2}, std::int64_t{29}));
     }
     EXPECT_EQ(packRequests(), 1) << "one full pack for a fresh install";
-    ASSERT_EQ(server().players().count(), 1);
-    EXPECT_TRUE(server().players().findByUiid(uiid));
+    EXPECT_EQ(server().players().count(), 1);
 
     auto client = startClient();
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
@@ -360,7 +371,7 @@ TEST_F(FirstRunE2ETest, TheDevserverGoneAfterTheBootShowsTheNetworkErrorAndTheFl
     EXPECT_EQ(client->frame()->networkView(), nullptr);
 
     startServer(port);
-    ASSERT_EQ(tapIntoTheGame(*client), false) << why(*client);
+    ASSERT_EQ(tapIntoTheGame(*client), false) << why(*client) << "the signed-up device is not asked again";
     EXPECT_EQ(alertsBesidesTheNotice(*client), 0) << why(*client);
 }
 

@@ -149,10 +149,15 @@ struct HeadlessClient::Parts {
                 stage->setChildIndex(*overlayView, stage->numChildren() - 1);
             }
         });
-        // Drawn only for the snapshots: the frames themselves need no pixels.
+        // Drawn as the executable draws: controls lay themselves out when drawn.
         advance = loop.addFrameListener([this](double seconds) {
+            if (!startup->isRendering()) {
+                return;
+            }
             juggler.advanceTime(seconds);
             stage->advanceTime(seconds);
+            renderer->renderStage(*stage, window.drawableWidth(), window.drawableHeight());
+            window.swap();
         });
         application.invoke({std::filesystem::current_path(), {}});
     }

@@ -484,6 +484,26 @@ TEST_F(WsClientOpeningTest, AKnownPlayerStartsTheGameAndStoresLoginDataBeforeIni
     EXPECT_EQ(stack.hub.logins[0].now, 1.5e12);
 }
 
+TEST_F(WsClientOpeningTest, AStartedPlayerIsNotTakenForANewDeviceAfterALossOrAtTheNextTitle)
+{
+    stack.connect("0");
+    stack.client.sendStartGame();
+    data::CmdGameStartResp started;
+    started.status = 0;
+    started.playerId = 7;
+    stack.reply(0, started);
+    EXPECT_EQ(stack.client.handshakeResult(), "7");
+
+    stack.report("CLOSED");
+    EXPECT_TRUE(stack.client.reconnect());
+    EXPECT_EQ(stack.client.handshakeResult(), std::nullopt) << "the new handshake decides";
+    stack.report("HANDSHAKE_PLAYER_ID", "7");
+    EXPECT_EQ(stack.client.handshakeResult(), "7");
+
+    EXPECT_TRUE(stack.client.reconnect());
+    EXPECT_EQ(stack.client.handshakeResult(), "7") << "a connected reconnect keeps the outcome";
+}
+
 TEST_F(WsClientOpeningTest, AGameStartRefusedOrAnsweredWithAnErrorReply)
 {
     stack.connect("42");

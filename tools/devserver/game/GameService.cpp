@@ -40,11 +40,7 @@ GameService::GameService(PlayerStore& store, std::function<std::int64_t()> clock
 
 std::optional<std::string> GameService::admit(const Peer& peer)
 {
-    auto player = store_.findByUiid(data::uidText(peer.uiid));
-    if (!player && adopter_) {
-        adopter_(data::uidText(peer.uiid));
-        player = store_.findByUiid(data::uidText(peer.uiid));
-    }
+    const auto player = store_.findByUiid(data::uidText(peer.uiid));
     return player ? std::to_string(player->id) : std::string("0");
 }
 

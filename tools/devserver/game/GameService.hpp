@@ -45,9 +45,6 @@ public:
     }
     // Requests a device without a player may still send.
     void allowWithoutPlayer(int cmd) { accountCommands_.insert({cmd, true}); }
-    // Makes a player for a device that has none at the handshake (the development run only).
-    using Adopter = std::function<void(const std::string& uiidText)>;
-    void setAdopter(Adopter adopter) { adopter_ = std::move(adopter); }
 
     [[nodiscard]] std::optional<std::string> admit(const Peer& peer) override;
     [[nodiscard]] std::vector<Outgoing> handle(const Peer& peer, const native::ws::Frame& frame) override;
@@ -67,7 +64,6 @@ private:
     std::function<std::int64_t()> clockMs_;
     std::map<int, CommandHandler> handlers_;
     std::map<int, bool> accountCommands_;
-    Adopter adopter_;
     std::mutex faultsMutex_;
     Faults faults_;
     std::map<int, int> requestCounts_;
