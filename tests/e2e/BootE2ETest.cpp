@@ -34,6 +34,7 @@
 #include "content/build/BuildCommand.hpp"
 #include "content/packs/PackCommand.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/game/StarterPlayer.hpp"
 #include "devserver/support/DevClient.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/app/FrameLoop.hpp"
@@ -47,6 +48,7 @@
 #include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/ProgressBar.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
+#include "native/platformutil/LinuxPlatformContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -299,8 +301,14 @@ protected:
     devserver::DevServer server{serverOptions()};
 };
 
-TEST_F(BootE2ETest, ANewPlayerGoesFromTheLogoThroughTheDownloadToTheTitleAndTheSecondStartFetchesNothing)
+TEST_F(BootE2ETest, AFreshInstallGoesFromTheLogoThroughTheDownloadToTheTitleAndTheSecondStartFetchesNothing)
 {
+    // A device the devserver knows, so that the title's tap goes in without signing up.
+    const engine::Application host({.dataDirectory = data});
+    host.createDirectories();
+    constexpr const char* uiid = "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3";
+    std::ofstream(host.applicationStorageDirectory() / native::LinuxPlatformContext::kUiidFileName) << uiid;
+    server.players().create(devserver::starterPlayer(uiid, 0));
     {
         ClientRun run(data, server.port());
         ASSERT_TRUE(run.startup->loadingDialog());
