@@ -74,10 +74,10 @@ public:
         }
     };
 
-    void post(std::string url, std::string body, std::optional<std::string> userAgent) override
+    void post(const std::string& url, std::string body, const std::optional<std::string>& userAgent) override
     {
         HitParams params = decodeForm(body);
-        hits.push_back({std::move(url), std::move(body), std::move(userAgent), std::move(params)});
+        hits.push_back({url, std::move(body), userAgent, std::move(params)});
     }
 
     std::vector<Hit> hits;

@@ -45,13 +45,15 @@ std::string takeText(const std::string& queue, std::size_t& at)
 
 } // namespace
 
-void HttpHitSender::post(std::string url, std::string body, std::optional<std::string> userAgent)
+void HttpHitSender::post(const std::string& url, std::string body,
+                         const std::optional<std::string>& userAgent)
 {
+    static const std::string noAgent;
     const std::lock_guard lock(mutex_);
     putText(queue_, url);
     putText(queue_, body);
     queue_ += userAgent ? '1' : '0';
-    putText(queue_, userAgent.value_or(std::string()));
+    putText(queue_, userAgent ? *userAgent : noAgent);
 }
 
 void HttpHitSender::flush()

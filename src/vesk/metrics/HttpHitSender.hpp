@@ -34,7 +34,7 @@ public:
     // Hands what is still queued to the client and stops; requests still running are abandoned.
     ~HttpHitSender() override;
 
-    void post(std::string url, std::string body, std::optional<std::string> userAgent) override;
+    void post(const std::string& url, std::string body, const std::optional<std::string>& userAgent) override;
     // Has the relay hand the queued hits over now rather than at its next interval.
     void flush();
 

@@ -11,7 +11,8 @@ class IHitSender {
 public:
     virtual ~IHitSender() = default;
     // POSTs `body` as an URL-encoded form; never waits for the answer.
-    virtual void post(std::string url, std::string body, std::optional<std::string> userAgent) = 0;
+    virtual void post(const std::string& url, std::string body,
+                      const std::optional<std::string>& userAgent) = 0;
 };
 
 } // namespace vesk::metrics
