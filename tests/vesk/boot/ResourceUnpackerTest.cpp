@@ -4,7 +4,9 @@
 #include "vesk/net/ClientStack.hpp"
 
 #include "engine/app/Application.hpp"
+#include "engine/display/GlTestContext.hpp"
 #include "engine/display/Juggler.hpp"
+#include "engine/display/Stage.hpp"
 #include "engine/ui/ProgressBar.hpp"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,40 @@ TEST_F(ResourceUnpackerTest, TwoDiffsAfterOneWifiAlertStoreEachVersionInTurn)
     // Unregistered: a late report reaches nobody.
     report("RESUNPACK_PROGRESS", "5");
     EXPECT_EQ(exits, 0);
+}
+
+TEST_F(ResourceUnpackerTest, TheBarFillsAsMuchOfItsWidthAsThePackHasArrived)
+{
+    engine::testing::GlTestContext gl;
+    const auto stage = std::make_shared<engine::Stage>();
+    const auto view = make({"http://h/000005.pack"});
+    stage->addChild(view);
+    alerts.press("続行する");
+    report("RESUNPACK_PROGRESS_TOTAL", "1000");
+    const auto& bar = view->progressBar();
+
+    // The empty bar's colour is the track's; the fill is every other pixel of the bar's middle row.
+    const engine::Pixels empty = gl.renderer->snapshotStage(*stage);
+    const int left = static_cast<int>(bar.x());
+    const int width = static_cast<int>(ResourceUnpacker::BAR_WIDTH);
+    const int row = static_cast<int>(bar.y() + bar.actualHeight() / 2);
+    const auto colourAt = [row](const engine::Pixels& pixels, int x) {
+        const auto p = engine::testing::pixelAt(pixels, x, row);
+        return std::vector<std::uint8_t>(p.begin(), p.end());
+    };
+    const auto track = colourAt(empty, left + width / 2);
+    const auto filled = [&](const engine::Pixels& pixels) {
+        int count = 0;
+        for (int x = left; x < left + width; ++x) {
+            count += colourAt(pixels, x) != track ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(filled(empty), 0);
+    for (const auto& [bytes, expected] : {std::pair{"500", 250}, std::pair{"1000", 500}, std::pair{"0", 0}}) {
+        report("RESUNPACK_PROGRESS", bytes);
+        EXPECT_NEAR(filled(gl.renderer->snapshotStage(*stage)), expected, 1) << bytes << " of 1000 bytes";
+    }
 }
 
 TEST_F(ResourceUnpackerTest, RetryRestartsTheSamePackWithANewHandleAndKeepsTheVersion)
