@@ -1,37 +1,17 @@
 // The vesk client.
 
-#include "vesk/ShellParts.hpp"
-#include "vesk/Startup.hpp"
+#include "vesk/Client.hpp"
 #include "vesk/Vesk.hpp"
-#include "vesk/boot/BootServices.hpp"
-#include "vesk/common/display/NetworkView.hpp"
-#include "vesk/common/utils/SoundManager.hpp"
-#include "vesk/errors/UiErrorAlerts.hpp"
-#include "vesk/external/NativeUtil.hpp"
-#include "vesk/external/StatusDrain.hpp"
-#include "vesk/metrics/HttpHitSender.hpp"
-#include "vesk/metrics/SharedObjectClientIdStore.hpp"
-#include "vesk/platform/PlatformUtil.hpp"
-#include "vesk/loading/LoadingLayer.hpp"
 #include "vesk/sspjplayer/util/SpriteShot.hpp"
-#include "vesk/utils/AssetUtil.hpp"
 
-#include "engine/app/Application.hpp"
 #include "engine/app/Error.hpp"
-#include "engine/app/FrameLoop.hpp"
-#include "engine/app/GarbageCollector.hpp"
 #include "engine/app/LaunchOptions.hpp"
 #include "engine/app/SdlSystem.hpp"
-#include "engine/app/SdlWindow.hpp"
-#include "engine/display/Juggler.hpp"
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/display/text/FontRegistry.hpp"
-#include "engine/overlay/OverlayObject.hpp"
-#include "engine/overlay/OverlayView.hpp"
 #include "engine/sound/MixerBackend.hpp"
-#include "engine/ui/PopUpManager.hpp"
 
 #include "vesk/BuildSettings.hpp"
 
@@ -65,139 +45,45 @@ int run(const LaunchOptions& options)
     // The fonts load while the window and its GL context are made.
     FontRegistry::prepareShared();
     const auto emulation = mobileEmulation();
-    SdlWindow window({.width = emulation ? emulation->first : 640,
-                      .height = emulation ? emulation->second : 1136,
-                      .headless = options.headless});
-    Application application({.version = vesk::Vesk::appVersion(),
-                             .dataDirectory = options.dataDirectory,
-                             .applicationDirectory = options.applicationDirectory,
-                             .clipboard = makeSdlClipboard(),
-                             .urlOpener = makeSdlUrlOpener(),
-                             .screenSaver = makeSdlScreenSaver()});
-    application.createDirectories();
-    vesk::utils::AssetUtil::setDirectories(vesk::utils::AssetUtil::directoriesOf(application));
-    vesk::utils::AssetUtil::initNativeResDir();
-    FrameLoop loop;
-    loop.setUncaughtErrorHandler(application.uncaughtErrorSink());
-    application.setExitHandler([&loop] { loop.quit(); });
-
-    auto& drain = vesk::external::StatusDrain::process();
-    const auto draining = drain.attach(loop);
-    auto platform = vesk::platform::PlatformUtil::make(vesk::platform::PlatformUtil::hostManufacturer(),
-                                                       application.applicationStorageDirectory(), drain);
-    auto& bridge = vesk::external::NativeUtil::getInstance();
-
-    auto renderer = std::make_unique<Renderer>();
-    auto stage = std::make_shared<Stage>();
-    // The overlay layer (the logo) draws over everything else on the stage.
-    auto overlay = std::make_shared<OverlayObject>();
-    auto overlayView = std::make_shared<OverlayView>(overlay);
-    stage->addChild(overlayView);
-    GarbageCollector garbage;
-    auto popUps = std::make_shared<PopUpManager>(stage, Stage::DESIGN_WIDTH, Stage::DESIGN_HEIGHT);
-    PopUpManager::install(popUps);
-    vesk::errors::UiErrorAlerts alerts(*popUps);
-    Juggler juggler;
-
-    vesk::Vesk::install({.bridge = &bridge,
-                         .platform = platform.get(),
-                         .loop = &loop,
-                         .packageDirectory = application.applicationDirectory() / "pkg",
-                         .applicationDirectory = application.applicationDirectory()});
-    const vesk::ShellContext shell{&juggler, renderer.get(), stage, [&application] { application.exit(); }};
-    vesk::boot::BootServices::install({.application = &application,
-                                       .alerts = &alerts,
-                                       .juggler = &juggler,
-                                       .nativeUtil = &bridge,
-                                       .config = &vesk::Vesk::clientConfig(),
-                                       .resDir = vesk::utils::AssetUtil::resDir(),
-                                       .collectGarbage = [&garbage] { garbage.collect(); },
-                                       .enqueueHomeAssets = vesk::enqueueHomeAssets,
-                                       .enqueueHomeSspjs = vesk::homeProjectLoader(shell)});
-
-    auto& sound = vesk::common::SoundManager::instance();
-    sound.setJuggler(&juggler);
+    vesk::Client::Options wiring;
+    wiring.window = {.width = emulation ? emulation->first : 640,
+                     .height = emulation ? emulation->second : 1136,
+                     .headless = options.headless};
+    wiring.mobileEmulation = emulation.has_value();
+    wiring.application = {.version = vesk::Vesk::appVersion(),
+                          .dataDirectory = options.dataDirectory,
+                          .applicationDirectory = options.applicationDirectory,
+                          .clipboard = makeSdlClipboard(),
+                          .urlOpener = makeSdlUrlOpener(),
+                          .screenSaver = makeSdlScreenSaver()};
     try {
-        sound.setBackend(std::make_shared<MixerBackend>());
+        wiring.sound = std::make_shared<MixerBackend>();
     } catch (const Error& e) {
         std::fprintf(stderr, "vesk: no sound: %s\n", e.what());
     }
+    wiring.trackingId = std::string(vesk::build::ANALYTICS_TRACKING_ID);
+    vesk::Client client(std::move(wiring));
+    client.invoke(options.arguments);
 
-    vesk::Startup::Services services;
-    services.assetServices = vesk::common::AssetServices::standard(juggler, *renderer);
-    vesk::loading::LoadingLayer::installServices(
-        vesk::loading::LoadingLayer::Services::standard(juggler, *renderer, services.assetServices, stage));
-    services.frameParts = vesk::makeShellParts(shell);
-    services.loadLoadingBundle = [](std::function<void(const vesk::Startup::Bundle&)> done) {
-        vesk::loading::LoadingLayer::load(std::move(done));
-    };
-    services.enqueueNetworkViewAssets = [](vesk::utils::IAssetManager& store) {
-        vesk::common::NetworkView::enqueuePkgAssets(store);
-    };
-    services.juggler = &juggler;
-    services.nativeOverlay = overlay;
-    services.screenDpi = window.displayDpi().value_or(0);
-    services.trackingId = std::string(vesk::build::ANALYTICS_TRACKING_ID);
-    services.tracker.sender = std::make_shared<vesk::metrics::HttpHitSender>();
-    services.tracker.clientIdStore =
-        std::make_shared<vesk::metrics::SharedObjectClientIdStore>(application.applicationStorageDirectory());
-    vesk::Startup startup({.application = &application,
-                           .loop = &loop,
-                           .stage = stage,
-                           .bridge = &bridge,
-                           .alerts = &alerts,
-                           .renderer = renderer.get(),
-                           .screenWidth = static_cast<float>(window.width()),
-                           .screenHeight = static_cast<float>(window.height()),
-                           .driverDescription = window.rendererDescription(),
-                           .mobileEmulation = emulation.has_value()},
-                          std::move(services));
-
-    const auto input = loop.addFrameHook([&] {
-        window.processEvents(*stage,
-                             [&application](const SDL_Event& e) { applySdlLifecycleEvent(application, e); });
-        // The overlay layer stays above the display list.
-        if (!overlay->children().empty() && stage->childIndex(*overlayView) != stage->numChildren() - 1) {
-            stage->setChildIndex(*overlayView, stage->numChildren() - 1);
-        }
-    });
-    const auto draw = loop.addFrameListener([&](double seconds) {
-        if (!startup.isRendering()) {
-            return;
-        }
-        juggler.advanceTime(seconds);
-        stage->advanceTime(seconds);
-        renderer->renderStage(*stage, window.drawableWidth(), window.drawableHeight());
-        window.swap();
-    });
-    application.invoke({std::filesystem::current_path(), options.arguments});
-
+    auto& loop = client.loop();
+    RealTimePacer pacer;
     if (options.frames) {
         // In real time, so that the network and the loaders move on between the frames.
-        RealTimePacer pacer;
         pacer.start();
         for (std::uint64_t frame = 0; frame < *options.frames && !loop.quitRequested(); ++frame) {
             loop.step();
             pacer.waitForNextFrame(loop.frameSeconds());
         }
     } else {
-        RealTimePacer pacer;
         loop.run(pacer);
     }
     if (!options.screenshot.empty()) {
-        PngFile::write(options.screenshot, renderer->snapshotStage(*stage));
+        PngFile::write(options.screenshot, client.renderer().snapshotStage(*client.stage()));
     }
-    if (!application.exiting()) {
-        application.exit();
+    if (!client.application().exiting()) {
+        client.application().exit();
     }
-    stage->dispose();
-    vesk::loading::LoadingLayer::shutdown();
-    vesk::boot::BootServices::clear();
-    sound.setBackend(nullptr);
-    PopUpManager::install(nullptr);
-    vesk::Vesk::reset();
-    renderer.reset();
-    return application.exitCode();
+    return client.application().exitCode();
 }
 
 } // namespace

@@ -9,4 +9,4 @@ target_include_directories(vesk_client PUBLIC ${PROJECT_BINARY_DIR}/generated)
 
 vesk_sources(vesk_client CharacterNames.cpp)
 vesk_sources(vesk_client Vesk.cpp VeskScreenNavigator.cpp)
-vesk_sources(vesk_client OuterFrame.cpp ShellParts.cpp Startup.cpp)
+vesk_sources(vesk_client Client.cpp OuterFrame.cpp ShellParts.cpp Startup.cpp)

@@ -3,7 +3,6 @@
 // download, the home-level queue and projects, the caution and the title, on the virtual clock;
 // then a second start on the same data folder, and the configuration switches of the devserver.
 
-#include "engine/display/GlTestContext.hpp"
 #include "native/support/TempTree.hpp"
 #include "support/ErrorTexts.hpp"
 #include "support/PollUntil.hpp"
@@ -11,7 +10,7 @@
 #include "support/RecordingHitSender.hpp"
 #include "support/TempDirectory.hpp"
 
-#include "vesk/ShellParts.hpp"
+#include "vesk/Client.hpp"
 #include "vesk/Startup.hpp"
 #include "vesk/Vesk.hpp"
 #include "vesk/boot/BootScreen.hpp"
@@ -41,6 +40,7 @@
 #include "engine/app/UrlOpener.hpp"
 #include "engine/display/Juggler.hpp"
 #include "engine/display/PngFile.hpp"
+#include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/overlay/OverlayObject.hpp"
 #include "engine/overlay/OverlayView.hpp"
@@ -121,100 +121,44 @@ external::LogSink quiet()
     return [](const std::string&) {};
 }
 
-// One start of the client as main() wires it, on a data folder that outlives it; time moves only
-// when the test steps frames or the juggler.
+// One start of the client as main() wires it, on a data folder that outlives it; the sockets and
+// the unpacker run in real time, and the test may step the juggler on its own.
 struct ClientRun {
     ClientRun(const fs::path& data, std::uint16_t port)
-        : application({.version = "1.0.0", .dataDirectory = data, .applicationDirectory = built().app()}),
-          extension(drain.queue(), {.connectTimeoutSeconds = 5, .lowSpeedTimeSeconds = 2})
+        : client(options(data, port)), juggler(client.juggler())
     {
-        application.createDirectories();
-        // The host's own store, so that the second start finds what the first one kept.
-        platform = platform::PlatformUtil::make(platform::PlatformUtil::hostManufacturer(),
-                                                application.applicationStorageDirectory(), drain);
-        application.setExitHandler([this] { ++exits; });
-        std::ofstream(built().app() / "pkg" / "ConfigUrl")
-            << "http://127.0.0.1:" << port << devserver::ConfigService::PREFIX << "client-{0}-{1}.cfg\n";
-        utils::AssetUtil::setDirectories(utils::AssetUtil::directoriesOf(application));
-        utils::AssetUtil::initNativeResDir();
-        Vesk::reset();
-        Vesk::install({.bridge = &bridge,
-                       .platform = platform.get(),
-                       .loop = &loop,
-                       .packageDirectory = built().app() / "pkg",
-                       .applicationDirectory = built().app(),
-                       .osLetter = std::string("d"),
-                       .log = quiet()});
-        engine::PopUpManager::install(popUps);
-        stage->addChild(overlayView);
-        const ShellContext shell{&juggler, gl.renderer.get(), stage, [] {}};
-        boot::BootServices::install({.application = &application,
-                                     .alerts = &alerts,
-                                     .juggler = &juggler,
-                                     .nativeUtil = &bridge,
-                                     .config = &Vesk::clientConfig(),
-                                     .resDir = utils::AssetUtil::resDir(),
-                                     .collectGarbage = [this] { ++collections; },
-                                     .enqueueHomeAssets = enqueueHomeAssets,
-                                     .enqueueHomeSspjs = homeProjectLoader(shell)});
-        auto& sound = common::SoundManager::instance();
-        sound.setJuggler(&juggler);
-        sound.setBackend(audio);
-
-        Startup::Services services;
-        services.assetServices = common::AssetServices::standard(juggler, *gl.renderer);
-        loading::LoadingLayer::installServices(
-            loading::LoadingLayer::Services::standard(juggler, *gl.renderer, services.assetServices, stage));
-        services.frameParts = makeShellParts(shell);
-        services.loadLoadingBundle = [](std::function<void(const Startup::Bundle&)> done) {
-            loading::LoadingLayer::load(std::move(done));
-        };
-        services.enqueueNetworkViewAssets = [](utils::IAssetManager& store) {
-            common::NetworkView::enqueuePkgAssets(store);
-        };
-        services.juggler = &juggler;
-        services.nativeOverlay = overlay;
-        services.trackingId = "UA-BOOT-1";
-        services.tracker.sender = hits;
-        services.tracker.clientIdStore = std::make_shared<testing::MemoryClientIdStore>();
-        draining = drain.attach(loop);
-        frames = loop.addFrameListener([this](double seconds) {
-            juggler.advanceTime(seconds);
-            stage->advanceTime(seconds);
-        });
-        loop.setUncaughtErrorHandler(testing::collectErrorTexts(errors));
-        startup = std::make_unique<Startup>(common::StartupBase::Host{.application = &application,
-                                                                      .loop = &loop,
-                                                                      .stage = stage,
-                                                                      .bridge = &bridge,
-                                                                      .alerts = &alerts,
-                                                                      .renderer = gl.renderer.get()},
-                                            std::move(services));
-        loop.step();
-        application.invoke({});
+        client.loop().step();
+        client.invoke();
     }
     ClientRun(const ClientRun&) = delete;
     ClientRun& operator=(const ClientRun&) = delete;
-    ~ClientRun()
+
+    Client::Options options(const fs::path& data, std::uint16_t port)
     {
-        startup.reset();
-        stage->dispose();
-        loading::LoadingLayer::shutdown();
-        boot::BootServices::clear();
-        auto& sound = common::SoundManager::instance();
-        sound.removeAllAssets();
-        sound.setBackend(nullptr);
-        sound.setJuggler(nullptr);
-        engine::PopUpManager::install(nullptr);
-        metrics::Tracker::reset();
-        Vesk::reset();
+        std::ofstream(built().app() / "pkg" / "ConfigUrl")
+            << "http://127.0.0.1:" << port << devserver::ConfigService::PREFIX << "client-{0}-{1}.cfg\n";
+        Client::Options made;
+        made.window = {.width = 640, .height = 1136, .headless = true};
+        made.application = {.version = "1.0.0", .dataDirectory = data, .applicationDirectory = built().app()};
+        made.bridge = &bridge;
+        made.drain = &drain;
+        made.alerts = &alerts;
+        made.sound = audio;
+        made.trackingId = "UA-BOOT-1";
+        made.hitSender = hits;
+        made.clientIdStore = std::make_shared<testing::MemoryClientIdStore>();
+        made.log = quiet();
+        made.uncaughtErrors = testing::collectErrorTexts(errors);
+        made.onExit = [this] { ++exits; };
+        made.collectGarbage = [this] { ++collections; };
+        return made;
     }
 
     // Steps frames (the first hook drains the native reports) until the condition holds; the
     // sockets and the unpacker run in real time, so the wait is bounded by a deadline.
     bool waitUntil(const std::function<bool()>& condition)
     {
-        return testing::pollUntil(condition, [this] { loop.step(); });
+        return testing::pollUntil(condition, [this] { client.loop().step(); });
     }
     [[nodiscard]] boot::BootScreen* boot() const
     {
@@ -247,30 +191,24 @@ struct ClientRun {
     }
     void shoot(const std::string& name) const
     {
-        engine::PngFile::write(fs::current_path() / name, gl.renderer->snapshotStage(*stage));
+        engine::PngFile::write(fs::current_path() / name, client.renderer().snapshotStage(*stage));
     }
 
-    engine::Application application;
     external::StatusDrain drain{quiet()};
-    native::NativeUtilExtension extension;
+    native::NativeUtilExtension extension{drain.queue(),
+                                          {.connectTimeoutSeconds = 5, .lowSpeedTimeSeconds = 2}};
     external::NativeUtil bridge{extension, drain, quiet()};
-    std::unique_ptr<platform::PlatformUtil> platform;
-    engine::FrameLoop loop;
-    engine::testing::GlTestContext gl{640, 1136};
-    engine::Juggler juggler;
-    std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>();
-    std::shared_ptr<engine::PopUpManager> popUps = std::make_shared<engine::PopUpManager>(stage, 640, 1136);
-    std::shared_ptr<engine::OverlayObject> overlay = std::make_shared<engine::OverlayObject>();
-    std::shared_ptr<engine::OverlayView> overlayView = std::make_shared<engine::OverlayView>(overlay);
     testing::RecordingAlerts alerts;
     std::shared_ptr<testing::RecordingHitSender> hits = std::make_shared<testing::RecordingHitSender>();
     std::shared_ptr<engine::RecordingBackend> audio = std::make_shared<engine::RecordingBackend>();
-    engine::Subscription draining;
-    engine::Subscription frames;
     std::vector<std::string> errors;
     int exits = 0;
     int collections = 0;
-    std::unique_ptr<Startup> startup;
+    Client client;
+    engine::Juggler& juggler;
+    engine::Application& application = client.application();
+    const std::shared_ptr<engine::Stage> stage = client.stage();
+    Startup* const startup = &client.startup();
 };
 
 class BootE2ETest : public ::testing::Test {

@@ -3,29 +3,17 @@
 #include "support/PollUntil.hpp"
 #include "support/RecordingHitSender.hpp"
 
+#include "vesk/Client.hpp"
 #include "vesk/OuterFrame.hpp"
-#include "vesk/ShellParts.hpp"
-#include "vesk/Startup.hpp"
 #include "vesk/Vesk.hpp"
-#include "vesk/boot/BootServices.hpp"
 #include "vesk/common/display/NetworkView.hpp"
-#include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/external/NativeUtil.hpp"
 #include "vesk/external/StatusDrain.hpp"
-#include "vesk/loading/LoadingLayer.hpp"
-#include "vesk/platform/PlatformUtil.hpp"
 #include "vesk/utils/AssetUtil.hpp"
 
-#include "engine/app/Application.hpp"
-#include "engine/app/FrameLoop.hpp"
-#include "engine/app/GarbageCollector.hpp"
-#include "engine/app/SdlWindow.hpp"
-#include "engine/display/Juggler.hpp"
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
-#include "engine/overlay/OverlayObject.hpp"
-#include "engine/overlay/OverlayView.hpp"
 #include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/TextInput.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
@@ -74,140 +62,61 @@ const engine::DisplayObject* findShown(const engine::DisplayObject& object, cons
 
 struct HeadlessClient::Parts {
     Parts(const std::filesystem::path& appDirectory, const std::filesystem::path& dataDirectory)
-        : application({.version = Vesk::appVersion(),
-                       .dataDirectory = dataDirectory,
-                       .applicationDirectory = appDirectory})
+        : client(options(appDirectory, dataDirectory))
     {
-        application.createDirectories();
-        utils::AssetUtil::setDirectories(utils::AssetUtil::directoriesOf(application));
-        utils::AssetUtil::initNativeResDir();
-        loop.setUncaughtErrorHandler([this](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                errors.emplace_back(e.what());
-            }
-        });
-        application.setExitHandler([this] { exitRequested = true; });
-        draining = drain.attach(loop);
-        platform = platform::PlatformUtil::make(platform::PlatformUtil::hostManufacturer(),
-                                                application.applicationStorageDirectory(), drain);
-        stage->addChild(overlayView);
-        engine::PopUpManager::install(popUps);
-        Vesk::install({.bridge = &bridge,
-                       .platform = platform.get(),
-                       .loop = &loop,
-                       .packageDirectory = application.applicationDirectory() / "pkg",
-                       .applicationDirectory = application.applicationDirectory(),
-                       .log = quiet()});
-        const ShellContext shell{&juggler, renderer.get(), stage, [this] { application.exit(); }};
-        boot::BootServices::install({.application = &application,
-                                     .alerts = &alerts,
-                                     .juggler = &juggler,
-                                     .nativeUtil = &bridge,
-                                     .config = &Vesk::clientConfig(),
-                                     .resDir = utils::AssetUtil::resDir(),
-                                     .collectGarbage = [this] { garbage.collect(); },
-                                     .enqueueHomeAssets = enqueueHomeAssets,
-                                     .enqueueHomeSspjs = homeProjectLoader(shell)});
-        common::SoundManager::instance().setJuggler(&juggler);
-
-        Startup::Services services;
-        services.assetServices = common::AssetServices::standard(juggler, *renderer);
-        loading::LoadingLayer::installServices(
-            loading::LoadingLayer::Services::standard(juggler, *renderer, services.assetServices, stage));
-        services.frameParts = makeShellParts(shell);
-        services.loadLoadingBundle = [](std::function<void(const Startup::Bundle&)> done) {
-            loading::LoadingLayer::load(std::move(done));
-        };
-        services.enqueueNetworkViewAssets = [](utils::IAssetManager& store) {
-            common::NetworkView::enqueuePkgAssets(store);
-        };
-        services.juggler = &juggler;
-        services.nativeOverlay = overlay;
-        services.tracker.sender = std::make_shared<testing::RecordingHitSender>();
-        services.tracker.clientIdStore = std::make_shared<testing::MemoryClientIdStore>();
-        startup = std::make_unique<Startup>(Startup::Host{.application = &application,
-                                                          .loop = &loop,
-                                                          .stage = stage,
-                                                          .bridge = &bridge,
-                                                          .alerts = &alerts,
-                                                          .renderer = renderer.get(),
-                                                          .screenWidth = 640,
-                                                          .screenHeight = 1136,
-                                                          .driverDescription = window.rendererDescription()},
-                                            std::move(services));
-
-        input = loop.addFrameHook([this] {
+        // The player's taps and typing come before the frame's work.
+        input = client.loop().addFrameHook([this] {
             const auto given = std::move(inputs);
             inputs.clear();
             for (const auto& input : given) {
                 input();
             }
-            // The overlay layer stays above the display list.
-            if (!overlay->children().empty() && stage->childIndex(*overlayView) != stage->numChildren() - 1) {
-                stage->setChildIndex(*overlayView, stage->numChildren() - 1);
-            }
         });
-        // Drawn as the executable draws: controls lay themselves out when drawn.
-        advance = loop.addFrameListener([this](double seconds) {
-            if (!startup->isRendering()) {
-                return;
-            }
-            juggler.advanceTime(seconds);
-            stage->advanceTime(seconds);
-            renderer->renderStage(*stage, window.drawableWidth(), window.drawableHeight());
-            window.swap();
-        });
-        application.invoke({std::filesystem::current_path(), {}});
+        client.invoke();
     }
 
-    ~Parts()
+    Client::Options options(const std::filesystem::path& appDirectory,
+                            const std::filesystem::path& dataDirectory)
     {
-        if (!application.exiting()) {
-            application.exit();
-        }
-        stage->dispose();
-        loading::LoadingLayer::shutdown();
-        boot::BootServices::clear();
-        common::SoundManager::instance().setJuggler(nullptr);
-        engine::PopUpManager::install(nullptr);
-        Vesk::reset();
-        startup.reset();
-        renderer.reset();
+        Client::Options made;
+        made.window = {.width = 640, .height = 1136, .headless = true};
+        made.application = {.version = Vesk::appVersion(),
+                            .dataDirectory = dataDirectory,
+                            .applicationDirectory = appDirectory};
+        made.bridge = &bridge;
+        made.drain = &drain;
+        made.alerts = &alerts;
+        made.hitSender = std::make_shared<testing::RecordingHitSender>();
+        made.clientIdStore = std::make_shared<testing::MemoryClientIdStore>();
+        made.log = quiet();
+        made.uncaughtErrors = [this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors.emplace_back(e.what());
+            }
+        };
+        made.onExit = [this] { exitRequested = true; };
+        return made;
     }
 
     [[nodiscard]] boot::BootScreen* boot() const
     {
-        const auto frame = startup->outerFrame();
+        const auto frame = client.startup().outerFrame();
         return frame ? dynamic_cast<boot::BootScreen*>(frame->bootScreen().get()) : nullptr;
     }
 
-    engine::SdlWindow window{{.width = 640, .height = 1136, .headless = true}};
-    engine::Application application;
-    engine::FrameLoop loop;
     external::StatusDrain drain{quiet()};
     native::NativeUtilExtension extension{drain.queue(), httpSettings(), {}, unpackOptions()};
     external::NativeUtil bridge{extension, drain, quiet()};
-    std::unique_ptr<platform::PlatformUtil> platform;
-    std::unique_ptr<engine::Renderer> renderer = std::make_unique<engine::Renderer>();
-    std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>();
-    std::shared_ptr<engine::OverlayObject> overlay = std::make_shared<engine::OverlayObject>();
-    std::shared_ptr<engine::OverlayView> overlayView = std::make_shared<engine::OverlayView>(overlay);
-    engine::GarbageCollector garbage;
-    std::shared_ptr<engine::PopUpManager> popUps = std::make_shared<engine::PopUpManager>(
-        stage, engine::Stage::DESIGN_WIDTH, engine::Stage::DESIGN_HEIGHT);
     testing::RecordingAlerts alerts;
-    engine::Juggler juggler;
-    std::unique_ptr<Startup> startup;
-    engine::Subscription draining;
+    std::vector<std::string> errors;
+    bool exitRequested = false;
+    Client client;
     engine::Subscription input;
-    engine::Subscription advance;
     // The player's taps and typing, given in the next frame's input hook.
     std::vector<std::function<void()>> inputs;
     std::set<boot::BootScreen::State> seen;
-    std::vector<std::string> errors;
-    bool exitRequested = false;
 };
 
 HeadlessClient::HeadlessClient(const std::filesystem::path& appDirectory,
@@ -220,7 +129,7 @@ HeadlessClient::~HeadlessClient() = default;
 
 void HeadlessClient::step()
 {
-    parts_->loop.step();
+    parts_->client.loop().step();
     if (const auto state = bootState()) {
         parts_->seen.insert(*state);
     }
@@ -235,7 +144,7 @@ bool HeadlessClient::waitUntil(const std::function<bool()>& condition,
 
 void HeadlessClient::tap(float x, float y)
 {
-    parts_->inputs.emplace_back([stage = parts_->stage, point = engine::Point{x, y}] {
+    parts_->inputs.emplace_back([stage = parts_->client.stage(), point = engine::Point{x, y}] {
         stage->touchAt(1, engine::TouchPhase::Began, point);
         stage->touchAt(1, engine::TouchPhase::Ended, point);
     });
@@ -243,7 +152,7 @@ void HeadlessClient::tap(float x, float y)
 
 void HeadlessClient::tapOn(const engine::DisplayObject& object)
 {
-    const auto bounds = object.boundsIn(parts_->stage.get());
+    const auto bounds = object.boundsIn(parts_->client.stage().get());
     tap(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
 }
 
@@ -258,7 +167,7 @@ void HeadlessClient::type(const std::string& utf8)
 
 bool HeadlessClient::tapObject(const std::string& name)
 {
-    const auto* object = findShown(*parts_->stage, name);
+    const auto* object = findShown(*parts_->client.stage(), name);
     if (object == nullptr) {
         return false;
     }
@@ -268,19 +177,19 @@ bool HeadlessClient::tapObject(const std::string& name)
 
 void HeadlessClient::render()
 {
-    parts_->renderer->renderStage(*parts_->stage, parts_->window.drawableWidth(),
-                                  parts_->window.drawableHeight());
-    parts_->window.swap();
+    parts_->client.renderer().renderStage(*parts_->client.stage(), parts_->client.window().drawableWidth(),
+                                          parts_->client.window().drawableHeight());
+    parts_->client.window().swap();
 }
 
 void HeadlessClient::saveSnapshot(const std::filesystem::path& file)
 {
-    engine::PngFile::write(file.string(), parts_->renderer->snapshotStage(*parts_->stage));
+    engine::PngFile::write(file.string(), parts_->client.renderer().snapshotStage(*parts_->client.stage()));
 }
 
 std::shared_ptr<OuterFrame> HeadlessClient::frame() const
 {
-    return parts_->startup->outerFrame();
+    return parts_->client.startup().outerFrame();
 }
 
 boot::BootScreen* HeadlessClient::boot() const
@@ -325,7 +234,7 @@ testing::RecordingAlerts& HeadlessClient::alerts() const
 
 engine::PopUpManager& HeadlessClient::popUps() const
 {
-    return *parts_->popUps;
+    return parts_->client.popUps();
 }
 
 const std::vector<std::string>& HeadlessClient::errors() const
@@ -340,7 +249,7 @@ bool HeadlessClient::exitRequested() const
 
 std::filesystem::path HeadlessClient::storageDirectory() const
 {
-    return parts_->application.applicationStorageDirectory();
+    return parts_->client.application().applicationStorageDirectory();
 }
 
 std::filesystem::path HeadlessClient::resourceDirectory() const
