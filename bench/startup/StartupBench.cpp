@@ -1,8 +1,9 @@
 // From a fresh process's start to the first frame of the caution picture, with the sample packs
 // already unpacked: the client wired as the executable wires it, against the devserver in this
 // process. The time splits into waiting on the devserver (the configuration step), the renderer
-// (the window's GL context and each frame drawn as the executable draws it) and our own code
-// (the rest: making the client, the logo, the configuration's use, the assets and projects). The baseline
+// (the window's GL context, the renderer's GL programs and each frame drawn as the executable draws
+// it, to the end of its drawing) and our own code (the rest: making the client, the logo, the
+// configuration's use, the assets and projects). The baseline
 // reads the same files with the bare readers in one loop: LZ4 for the "z" containers, pugixml for their XML,
 // the RQZ layout through LZ4, libjpeg and libpng for the pictures, plain reads for the sounds. Prints the
 // ratio of our own code to the baseline (target at most 1.5).
@@ -15,6 +16,9 @@
 #include "content/build/ContentBuilder.hpp"
 #include "devserver/DevServer.hpp"
 #include "engine/app/SdlWindow.hpp"
+#include "engine/display/Renderer.hpp"
+
+#include <GLES2/gl2.h>
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -164,8 +168,8 @@ double seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-// Making the headless window and its GL context alone, as the client makes it first: the
-// renderer's share of making the client.
+// Making the headless window with its GL context and the renderer with its GL programs alone, as
+// the client makes them first: the renderer's share of making the client.
 double windowSeconds()
 {
     static const double measured = [] {
@@ -173,6 +177,8 @@ double windowSeconds()
         const auto start = Clock::now();
         for (int i = 0; i < rounds; ++i) {
             vesk::engine::SdlWindow window({.width = 640, .height = 1136, .headless = true});
+            const vesk::engine::Renderer renderer;
+            glFinish();
             benchmark::DoNotOptimize(window.width());
         }
         return seconds(Clock::now() - start) / rounds;
@@ -204,6 +210,8 @@ void startToCaution(benchmark::State& state)
             const auto stepped = Clock::now();
             const auto now = client.bootState();
             client.render();
+            // The frame's drawing ends here, not in the next step's first GL call.
+            glFinish();
             const auto drawn = Clock::now();
             drawing += seconds(drawn - stepped);
             if (now == State::Configuration && was == State::Configuration) {

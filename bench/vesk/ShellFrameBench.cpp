@@ -21,6 +21,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/ui/Component.hpp"
 
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,7 +75,12 @@ struct Shell {
         stage->advanceTime(kFrame);
         juggler.advanceTime(kFrame);
     }
-    void draw() { renderer.renderStage(*stage, 640, 1136); }
+    // To the end of the drawing, so that a frame's cost is not left to the next one's GL calls.
+    void draw()
+    {
+        renderer.renderStage(*stage, 640, 1136);
+        glFinish();
+    }
 
     vesk::testing::HubStack hub;
     engine::SdlWindow window{{.width = 640, .height = 1136, .headless = true}};
