@@ -10,6 +10,7 @@
 namespace vesk::engine {
 
 DisplayObject::DisplayObject() = default;
+DisplayObject::DisplayObject(const Quad* self) : quad_(self) {}
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> filter)
@@ -24,20 +25,20 @@ void DisplayObject::setX(float v)
 {
     syncProperties();
     x_ = v;
-    markTransformDirty();
+    moveMatrix();
 }
 void DisplayObject::setY(float v)
 {
     syncProperties();
     y_ = v;
-    markTransformDirty();
+    moveMatrix();
 }
 void DisplayObject::setPosition(float x, float y)
 {
     syncProperties();
     x_ = x;
     y_ = y;
-    markTransformDirty();
+    moveMatrix();
 }
 void DisplayObject::setPivotX(float v)
 {
@@ -100,33 +101,11 @@ void DisplayObject::setAlpha(float v)
     alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-void DisplayObject::updateMatrix() const
-{
-    matrixDirty_ = false;
-    if (skewX_ == 0 && skewY_ == 0) {
-        if (rotation_ != cachedRotation_) {
-            cachedRotation_ = rotation_;
-            cachedCos_ = std::cos(rotation_);
-            cachedSin_ = std::sin(rotation_);
-        }
-        matrix_ = {
-            cachedCos_ * scaleX_, cachedSin_ * scaleX_, -cachedSin_ * scaleY_, cachedCos_ * scaleY_, 0, 0};
-    } else {
-        matrix_ = {scaleX_ * std::cos(skewY_ + rotation_),
-                   scaleX_ * std::sin(skewY_ + rotation_),
-                   -scaleY_ * std::sin(skewX_ + rotation_),
-                   scaleY_ * std::cos(skewX_ + rotation_),
-                   0,
-                   0};
-    }
-    matrix_.tx = x_ - pivotX_ * matrix_.a - pivotY_ * matrix_.c;
-    matrix_.ty = y_ - pivotX_ * matrix_.b - pivotY_ * matrix_.d;
-}
-
 void DisplayObject::setTransformationMatrix(const Matrix& m)
 {
     matrix_ = m;
     matrixDirty_ = false;
+    matrixFromProperties_ = false;
     propertiesDirty_ = true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/display/EventDispatcher.hpp"
 #include "engine/display/Matrix.hpp"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -112,13 +113,15 @@ public:
     virtual void render(Renderer& renderer) = 0;
     // The object as a single four-vertex mesh, or null. Meshes are batched directly, and a colour
     // matrix applies to them without an offscreen pass.
-    [[nodiscard]] virtual const Quad* asQuad() const { return nullptr; }
+    [[nodiscard]] const Quad* asQuad() const { return quad_; }
 
     // Releases the object's resources and listeners; further rendering draws nothing.
     virtual void dispose();
     [[nodiscard]] bool disposed() const { return disposed_; }
 
 protected:
+    // Made by a quad, which is its own mesh.
+    explicit DisplayObject(const Quad* self);
     [[nodiscard]] EventDispatcher* bubbleParent() const override;
     // Whether a point of this object's own space lies on its content.
     [[nodiscard]] virtual bool hitsContent(Point local) const { return localBounds().contains(local); }
@@ -130,6 +133,17 @@ private:
     friend class Renderer;
     void setParent(DisplayObjectContainer* parent);
     void markTransformDirty() { matrixDirty_ = true; }
+    // After a move: a matrix worked out from the current properties changes only its
+    // translation, the same as working it out again would give; any other is made again.
+    void moveMatrix()
+    {
+        if (matrixDirty_ || !matrixFromProperties_) {
+            matrixDirty_ = true;
+            return;
+        }
+        matrix_.tx = x_ - pivotX_ * matrix_.a - pivotY_ * matrix_.c;
+        matrix_.ty = y_ - pivotX_ * matrix_.b - pivotY_ * matrix_.d;
+    }
     void updateMatrix() const;
     // Derives the properties from a matrix set directly, once it is read or changed.
     void syncProperties() const
@@ -153,7 +167,10 @@ private:
     mutable bool matrixDirty_ = false;
     // Set by setTransformationMatrix until the properties are derived; never with matrixDirty_.
     mutable bool propertiesDirty_ = false;
+    // Whether matrix_ was last worked out from the properties (not set directly).
+    mutable bool matrixFromProperties_ = false;
     BlendMode blendMode_ = BlendMode::Auto;
+    const Quad* quad_ = nullptr;
     std::shared_ptr<FragmentFilter> filter_;
     std::unique_ptr<detail::FilterCache> filterCache_;
     mutable float x_ = 0;
@@ -173,5 +190,30 @@ private:
     std::weak_ptr<DisplayObjectContainer> parent_;
     DisplayObjectContainer* parentRaw_ = nullptr;
 };
+
+// Inline: the renderer asks for the matrix of every moved object each frame.
+inline void DisplayObject::updateMatrix() const
+{
+    matrixDirty_ = false;
+    matrixFromProperties_ = true;
+    if (skewX_ == 0 && skewY_ == 0) {
+        if (rotation_ != cachedRotation_) {
+            cachedRotation_ = rotation_;
+            cachedCos_ = std::cos(rotation_);
+            cachedSin_ = std::sin(rotation_);
+        }
+        matrix_ = {
+            cachedCos_ * scaleX_, cachedSin_ * scaleX_, -cachedSin_ * scaleY_, cachedCos_ * scaleY_, 0, 0};
+    } else {
+        matrix_ = {scaleX_ * std::cos(skewY_ + rotation_),
+                   scaleX_ * std::sin(skewY_ + rotation_),
+                   -scaleY_ * std::sin(skewX_ + rotation_),
+                   scaleY_ * std::cos(skewX_ + rotation_),
+                   0,
+                   0};
+    }
+    matrix_.tx = x_ - pivotX_ * matrix_.a - pivotY_ * matrix_.c;
+    matrix_.ty = y_ - pivotX_ * matrix_.b - pivotY_ * matrix_.d;
+}
 
 } // namespace vesk::engine

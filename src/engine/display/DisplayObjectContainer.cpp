@@ -205,9 +205,7 @@ void DisplayObjectContainer::render(Renderer& renderer)
     if (clipRect_) {
         renderer.pushClipRect(*clipRect_);
     }
-    for (const auto& child : children_) {
-        renderer.renderObject(*child);
-    }
+    renderer.renderChildren(children_);
     if (clipRect_) {
         renderer.popClipRect();
     }

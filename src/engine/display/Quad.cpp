@@ -24,7 +24,7 @@ bool inTriangle(Point p, Point a, Point b, Point c)
 
 } // namespace
 
-Quad::Quad(float width, float height, std::uint32_t rgb)
+Quad::Quad(float width, float height, std::uint32_t rgb) : DisplayObject(this)
 {
     setRectangle(0, 0, width, height);
     colors_.fill(rgb & 0xFFFFFF);

@@ -44,7 +44,6 @@ public:
     [[nodiscard]] Rectangle localBounds() const override;
     // Final: the renderer batches quads without calling it (see asQuad).
     void render(Renderer& renderer) final;
-    [[nodiscard]] const Quad* asQuad() const final { return this; }
 
 protected:
     // Sets the four corners of the rectangle (x, y, x + w, y + h) and resets the texture mapping.

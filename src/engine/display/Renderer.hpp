@@ -68,6 +68,7 @@ public:
 
     // For display objects while they render.
     void renderObject(DisplayObject& child);
+    void renderChildren(std::span<const std::shared_ptr<DisplayObject>> children);
     void renderObjectContent(DisplayObject& object);
     void drawQuad(const std::array<Vertex, 4>& local, const Texture* texture);
     void drawQuads(std::span<const Vertex> local, const Texture* texture);
@@ -106,8 +107,11 @@ private:
     void blurPass(const Surface& from, const Surface& to, const Rectangle& area, float stepX, float stepY,
                   float radius);
     void renderContent(DisplayObject& object, State& state);
-    void appendQuad(const std::array<Vertex, 4>& local, const Texture* texture, const Matrix& matrix,
-                    float alpha);
+    // Inline: defined where the renderer draws, for its per-object loop.
+    inline void appendQuad(const std::array<Vertex, 4>& local, const Texture* texture, const Matrix& matrix,
+                           float alpha);
+    // Whether a quad of that texture name goes into the open batch; else starts a new one.
+    void openQuadBatch(unsigned name, const Texture* texture);
     void beginBatch(unsigned texture, std::uint64_t version, bool straight, const Effect* effect);
     void appendQuads(std::span<const Vertex> local, unsigned texture, std::uint64_t version, bool straight,
                      const Effect* effect);

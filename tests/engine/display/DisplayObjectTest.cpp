@@ -91,6 +91,32 @@ TEST(DisplayObjectTest, PropertiesReadAfterASetMatrixRebuildTheLastOne)
     expectPoint(quad.transformationMatrix().transform(Point{1, 1}), {1, 4});
 }
 
+TEST(DisplayObjectTest, AMovedObjectHasTheMatrixOfOneSetUpThereAtOnce)
+{
+    const auto placed = [](float x, float y) {
+        Quad quad(4, 4);
+        quad.setPivot(1, 2);
+        quad.setScale(1.5f);
+        quad.setRotation(0.3f);
+        quad.setPosition(x, y);
+        return quad.transformationMatrix();
+    };
+    Quad moved(4, 4);
+    moved.setPivot(1, 2);
+    moved.setScale(1.5f);
+    moved.setRotation(0.3f);
+    EXPECT_EQ(moved.transformationMatrix(), placed(0, 0));
+    moved.setX(7);
+    EXPECT_EQ(moved.transformationMatrix(), placed(7, 0));
+    moved.setPosition(-3, 9);
+    moved.setY(2);
+    EXPECT_EQ(moved.transformationMatrix(), placed(-3, 2));
+    moved.setRotation(0.1f);
+    moved.setX(1);
+    moved.setRotation(0.3f);
+    EXPECT_EQ(moved.transformationMatrix(), placed(1, 2));
+}
+
 TEST(DisplayObjectTest, SkewShearsAxes)
 {
     Quad quad(1, 1);

@@ -33,6 +33,16 @@ struct Projection {
     float sx, sy, ox, oy;
 };
 
+// parent * child; a parent that only moves (the usual case) moves the child alone, to the same
+// result without the products.
+[[gnu::always_inline]] inline Matrix concat(const Matrix& parent, const Matrix& child)
+{
+    if (parent.a == 1 && parent.b == 0 && parent.c == 0 && parent.d == 1) {
+        return {child.a, child.b, child.c, child.d, child.tx + parent.tx, child.ty + parent.ty};
+    }
+    return parent * child;
+}
+
 } // namespace
 
 struct Renderer::Target {
@@ -397,6 +407,25 @@ Pixels Renderer::readBack(int width, int height) const
     return out;
 }
 
+void Renderer::appendQuad(const std::array<Vertex, 4>& local, const Texture* texture, const Matrix& m,
+                          float alpha)
+{
+    Impl& impl = *impl_;
+    const State& s = states_.back();
+    const GLuint name = texture ? texture->root().glName() : impl.white;
+    if (impl.vertexCount == 0 || impl.vertexCount + 4 > MAX_QUADS * 4 || name != impl.batchTexture ||
+        s.blend != impl.batchBlend || s.clipId != impl.batchClipId || impl.batchEffect) {
+        openQuadBatch(name, texture);
+    }
+    Vertex* out = impl.vertices.get() + impl.vertexCount;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vertex& in = local[i];
+        out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v,
+                  alpha < 1 ? scaleColor(in.color, alpha) : in.color};
+    }
+    impl.vertexCount += 4;
+}
+
 void Renderer::renderObject(DisplayObject& child)
 {
     if (!child.visible() || child.alpha() <= 0 || child.disposed()) {
@@ -406,7 +435,7 @@ void Renderer::renderObject(DisplayObject& child)
         if (const Quad* quad = child.asQuad()) {
             // Plain meshes go straight into the batch.
             const State& top = states_.back();
-            appendQuad(quad->vertices(), quad->texture(), top.matrix * child.transformationMatrix(),
+            appendQuad(quad->vertices(), quad->texture(), concat(top.matrix, child.transformationMatrix()),
                        top.alpha * child.alpha());
             return;
         }
@@ -417,7 +446,7 @@ void Renderer::renderObject(DisplayObject& child)
     const float alpha = s.alpha;
     const BlendMode blend = s.blend;
     const ColorMatrixFilter* colorMatrix = s.colorMatrix;
-    s.matrix = matrix * child.transformationMatrix();
+    s.matrix = concat(matrix, child.transformationMatrix());
     s.alpha = alpha * child.alpha();
     renderContent(child, s);
     State& after = states_.back();
@@ -425,6 +454,23 @@ void Renderer::renderObject(DisplayObject& child)
     after.alpha = alpha;
     after.blend = blend;
     after.colorMatrix = colorMatrix;
+}
+
+void Renderer::renderChildren(std::span<const std::shared_ptr<DisplayObject>> children)
+{
+    for (const auto& entry : children) {
+        DisplayObject& child = *entry;
+        const Quad* quad = child.asQuad();
+        // The plain meshes of renderObject, without the call.
+        if (quad != nullptr && child.visible() && child.alpha() > 0 && !child.disposed() && !child.filter() &&
+            child.blendMode() == BlendMode::Auto) {
+            const State& top = states_.back();
+            appendQuad(quad->vertices(), quad->texture(), concat(top.matrix, child.transformationMatrix()),
+                       top.alpha * child.alpha());
+        } else {
+            renderObject(child);
+        }
+    }
 }
 
 void Renderer::renderObjectContent(DisplayObject& object)
@@ -463,25 +509,11 @@ void Renderer::drawQuad(const std::array<Vertex, 4>& local, const Texture* textu
     }
 }
 
-void Renderer::appendQuad(const std::array<Vertex, 4>& local, const Texture* texture, const Matrix& m,
-                          float alpha)
+void Renderer::openQuadBatch(unsigned name, const Texture* texture)
 {
-    Impl& impl = *impl_;
-    const State& s = states_.back();
-    const GLuint name = texture ? texture->root().glName() : impl.white;
-    if (impl.vertexCount == 0 || impl.vertexCount + 4 > MAX_QUADS * 4 || name != impl.batchTexture ||
-        s.blend != impl.batchBlend || s.clipId != impl.batchClipId || impl.batchEffect) {
-        flush();
-        beginBatch(name, texture ? texture->root().contentVersion() : 0,
-                   texture && !texture->root().premultiplied(), nullptr);
-    }
-    Vertex* out = impl.vertices.get() + impl.vertexCount;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Vertex& in = local[i];
-        out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v,
-                  alpha < 1 ? scaleColor(in.color, alpha) : in.color};
-    }
-    impl.vertexCount += 4;
+    flush();
+    beginBatch(name, texture ? texture->root().contentVersion() : 0,
+               texture && !texture->root().premultiplied(), nullptr);
 }
 
 void Renderer::beginBatch(unsigned texture, std::uint64_t version, bool straight, const Effect* effect)
