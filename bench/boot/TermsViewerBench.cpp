@@ -2,7 +2,8 @@
 // viewer (built as the title builds it: size 12, leading -5, the agree buttons, the sample COMMON6
 // foundation played by the real animation player), against HarfBuzz shaping and FreeType advances
 // with greedy line breaking of the same text at the same size and width alone. Prints the ratio
-// (target: at most 2).
+// (target: at most 2), and where the time goes: the viewer's first frame without the text, and our
+// text field's layout of the text alone.
 
 #include "RatioReporter.hpp"
 #include "support/PlainProject.hpp"
@@ -27,6 +28,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -110,10 +112,11 @@ Rig& rig()
     return instance;
 }
 
+// Argument 0 shows the viewer without its text: the cost of its own pictures.
 void viewerFirstFrame(benchmark::State& state)
 {
     Rig& r = rig();
-    const std::string& text = termsText();
+    const std::string text = state.range(0) != 0 ? termsText() : std::string();
     for (auto _ : state) {
         auto viewer = std::make_shared<common::TextViewer>(r.assets, false, false);
         viewer->isHTML = false;
@@ -129,7 +132,26 @@ void viewerFirstFrame(benchmark::State& state)
         r.frame();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Our text field's layout of the text in the viewer's format and width, nothing drawn.
+void fieldLayout(benchmark::State& state)
+{
+    rig();
+    engine::TextFormat format;
+    format.font = "NotoSans";
+    format.size = boot::TitleScreen::TERMS_FONT_SIZE;
+    format.leading = boot::TitleScreen::TERMS_LEADING;
+    format.kerning = false;
+    format.horizontalAlign = engine::HAlign::Left;
+    format.verticalAlign = engine::VAlign::Top;
+    for (auto _ : state) {
+        engine::TextField field(TEXT_WIDTH, 0);
+        field.setAutoSize(engine::AutoSize::Vertical);
+        field.setFormat(format);
+        field.setText(termsText());
+        benchmark::DoNotOptimize(field.layout().quads.data());
+    }
 }
 
 // The same font file, size, text and width, with nothing of ours.
@@ -202,15 +224,30 @@ void shapeAndLayoutAlone(benchmark::State& state)
         benchmark::DoNotOptimize(bare.layout(text, xs));
         benchmark::DoNotOptimize(xs.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK(viewerFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(viewerFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(fieldLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(shapeAndLayoutAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return vesk::bench::runWithRatio(argc, argv, "viewerFirstFrame", "shapeAndLayoutAlone", 2.0);
+    benchmark::Initialize(&argc, argv);
+    vesk::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double base = reporter.time("shapeAndLayoutAlone");
+    if (base <= 0) {
+        return 0;
+    }
+    const double whole = reporter.time("viewerFirstFrame/1");
+    const double pictures = reporter.time("viewerFirstFrame/0");
+    std::printf("machine: %s\n", vesk::bench::machineName().c_str());
+    std::printf("ratio viewerFirstFrame / shapeAndLayoutAlone = %.2f (target at most 2.00)\n", whole / base);
+    std::printf("  of which the viewer's pictures without text: %.2f, the text: %.2f "
+                "(its layout alone: %.2f)\n",
+                pictures / base, (whole - pictures) / base, reporter.time("fieldLayout") / base);
+    return 0;
 }
