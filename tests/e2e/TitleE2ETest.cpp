@@ -4,6 +4,7 @@
 
 #include "e2e/TitleE2EWorld.hpp"
 
+#include "vesk/data/rules/AccountRules.hpp"
 #include "vesk/utils/DeviceUtil.hpp"
 
 #include <nlohmann/json.hpp>
@@ -100,14 +101,27 @@ TEST_P(TitleTransferE2ETest, ACodeMovesThePlayerToAnotherDeviceOnce)
 
     use(UIID_B, {{"resVersion", "3"}});
     const auto untouched = stored();
-    EXPECT_EQ(transfer(first), TitleScreen::TRANSFER_FAILED);
-    EXPECT_TRUE(usable());
-    // A transferData that is not an object changes nothing here and leaves the code usable.
-    admin("/_admin/malformed-transfer?count=1");
-    EXPECT_EQ(transfer(code), TitleScreen::TRANSFER_FAILED);
-    EXPECT_TRUE(usable());
-    EXPECT_EQ(stored(), untouched);
-
+    // A wrong, revoked or expired code, an error reply and data that is not an object all fail,
+    // leave the title usable and the store untouched; at 23 h 59 min the code still works.
+    struct Failure {
+        const char* name;
+        std::string code;
+        std::string devserverSwitch;
+    };
+    for (const Failure& failure : {Failure{"wrong", "ZZZZZZZZZZZZ", ""}, Failure{"revoked", first, ""},
+                                   Failure{"expired", code, "/_admin/clock?offsetMs=86401000"},
+                                   Failure{"error reply", code, "/_admin/fault?cmd=10210&reply=990101"},
+                                   Failure{"not an object", code, "/_admin/malformed-transfer?count=1"}}) {
+        SCOPED_TRACE(failure.name);
+        if (!failure.devserverSwitch.empty()) {
+            admin(failure.devserverSwitch);
+        }
+        EXPECT_EQ(transfer(failure.code), TitleScreen::TRANSFER_FAILED);
+        EXPECT_TRUE(usable());
+        EXPECT_EQ(stored(), untouched);
+        admin("/_admin/clock?offsetMs=0");
+    }
+    admin("/_admin/clock?offsetMs=86340000");
     EXPECT_EQ(transfer(code), TitleScreen::TRANSFER_SUCCEEDED);
     EXPECT_EQ(platformSeen<data::CmdUseTransferCode>(), GetParam().platform);
     EXPECT_EQ(events, std::vector<std::string>{"close"});
@@ -118,6 +132,12 @@ TEST_P(TitleTransferE2ETest, ACodeMovesThePlayerToAnotherDeviceOnce)
     ASSERT_TRUE(server->players().findByUiid(UIID_B));
     EXPECT_EQ(server->players().findByUiid(UIID_B)->id, playerA);
     EXPECT_FALSE(server->players().findByUiid(UIID_A));
+    // The devserver now answers B's handshake with A's player, and A's with "0".
+    const auto handshakeOf = [this](const char* uiid) {
+        return devserver::test::DevClient(server->port(), *data::uidBytes(uiid), server->key()).handshake();
+    };
+    EXPECT_EQ(handshakeOf(UIID_B), std::to_string(playerA));
+    EXPECT_EQ(handshakeOf(UIID_A), "0");
 
     // A used code is refused, and the device's store stays as it was.
     use(UIID_C, {{"resVersion", "3"}});
