@@ -4,6 +4,8 @@
 
 #include "vesk/data/Messages.hpp"
 
+#include <string_view>
+
 namespace vesk::model {
 
 StillItem::StillItem(std::int32_t id, std::int32_t categoryId, std::int32_t storyId, std::string title,
@@ -18,9 +20,15 @@ StillItem::StillItem(std::int32_t id, std::int32_t categoryId, std::int32_t stor
 std::shared_ptr<StillItem> StillItem::fromCmddStillSelector(std::int32_t categoryId, std::int32_t storyId,
                                                             const data::CmddStillSelector& c)
 {
-    return std::make_shared<StillItem>(
-        c.id, categoryId, storyId, "", BASE_DIR + c.thumbnailPath.value_or("") + THUMBNAIL_SUFFIX,
-        static_cast<std::uint32_t>(c.rarity), c.dateGotten, c.favorite, c.isNew);
+    constexpr std::string_view base = BASE_DIR;
+    constexpr std::string_view suffix = THUMBNAIL_SUFFIX;
+    const std::string_view name = c.thumbnailPath ? std::string_view(*c.thumbnailPath) : std::string_view();
+    std::string thumbnail;
+    thumbnail.reserve(base.size() + name.size() + suffix.size());
+    thumbnail.append(base).append(name).append(suffix);
+    return std::make_shared<StillItem>(c.id, categoryId, storyId, std::string(), std::move(thumbnail),
+                                       static_cast<std::uint32_t>(c.rarity), c.dateGotten, c.favorite,
+                                       c.isNew);
 }
 
 void StillItem::update(const data::CmdGetStillDetailResp& c)
