@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +78,7 @@ struct Fixture {
         avatar.load([&](common::ClothedAvatarProject&, const std::optional<std::string>&) { done = true; });
         while (!done) {
             drain.drainPending();
+            std::this_thread::yield();
         }
     }
 
@@ -134,6 +136,7 @@ void directLoads(benchmark::State& state)
         }
         while (made.size() < files.size()) {
             f.drain.drainPending();
+            std::this_thread::yield();
         }
         benchmark::DoNotOptimize(made.data());
     }

@@ -1,6 +1,7 @@
 // 1,000 sequential request/reply pairs over loopback through the command channel and the native
 // transport, against a bare Boost.Beast client exchanging the same frames with the same server.
-// Target: at most 1.5. Also against the bare client run from an I/O thread of its own, which shows
+// Target: at most 1.5. The waits for a reply yield the processor, as a blocking read gives it away.
+// Also against the bare client run from an I/O thread of its own, which shows
 // how much of that is the hand-off between the frame loop's thread and the I/O thread.
 
 #include "net/NetStack.hpp"
@@ -170,6 +171,7 @@ void threadedBeast(benchmark::State& state)
                 ws.async_write(asio::buffer(frame), [](const boost::system::error_code&, std::size_t) {});
             });
             while (replies.load(std::memory_order_acquire) == before) {
+                std::this_thread::yield();
             }
         }
     }
@@ -217,6 +219,7 @@ void commandChannel(benchmark::State& state)
             client.sendCommand(data::CmdGetUserStatus{}, data::CmdGetUserStatus::CMD, callback);
             while (replies == before) {
                 drain.drainPending();
+                std::this_thread::yield();
             }
         }
     }
