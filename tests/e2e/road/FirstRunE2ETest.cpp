@@ -400,7 +400,10 @@ TEST_F(FirstRunE2ETest, AClientStoppedDuringTheUnpackRecoversOnTheNextStart)
     fs::path leftover;
     {
         auto client = startClient();
-        ASSERT_TRUE(playUntil(*client, [&] { return !staging(*client).empty(); })) << why(*client);
+        // The request has reached the devserver and the unpack has begun.
+        ASSERT_TRUE(playUntil(*client, [&] {
+            return server().packs().requestCount(fullPackPath()) == 1 && !staging(*client).empty();
+        })) << why(*client);
         // What a kill leaves: the staging directory of the unfinished pack, no version stored.
         leftover = client->resourceDirectory();
         leftover = leftover.parent_path() / ("." + leftover.filename().string() + ".resunpack-killed");

@@ -37,9 +37,10 @@ public:
 
     // One frame: the queued taps, then the frame's work.
     void step();
-    // Steps frames until the condition holds; false at the deadline of wall-clock time.
+    // Steps frames until the condition holds; false at the deadline of wall-clock time, which is
+    // generous: Debug builds with sanitizers draw slowly on a loaded machine.
     bool waitUntil(const std::function<bool()>& condition,
-                   std::chrono::steady_clock::duration timeout = std::chrono::seconds(40));
+                   std::chrono::steady_clock::duration timeout = std::chrono::seconds(120));
     // A touch begun and ended at the stage point, given in the next frame's input.
     void tap(float x, float y);
     // Taps the middle of the object's bounds on the stage.
