@@ -25,8 +25,7 @@
 namespace vesk {
 
 Client::Client(Options options)
-    : window_(options.window), mobileEmulation_(options.mobileEmulation),
-      application_(std::move(options.application)),
+    : window_(options.window), application_(std::move(options.application)),
       drain_(options.drain != nullptr ? options.drain : &external::StatusDrain::process()),
       bridge_(options.bridge != nullptr ? options.bridge : &external::NativeUtil::getInstance()),
       renderer_(std::make_unique<engine::Renderer>()), stage_(std::make_shared<engine::Stage>()),
@@ -61,7 +60,7 @@ Client::Client(Options options)
                                                        .screenWidth = static_cast<float>(window_.width()),
                                                        .screenHeight = static_cast<float>(window_.height()),
                                                        .driverDescription = window_.rendererDescription(),
-                                                       .mobileEmulation = mobileEmulation_},
+                                                       .mobileEmulation = options.mobileEmulation},
                                          startupServices(options));
     addFrameHandlers();
 }
@@ -98,7 +97,7 @@ void Client::installServices(Options& options)
                    .packageDirectory = application_.applicationDirectory() / "pkg",
                    .applicationDirectory = application_.applicationDirectory(),
                    .log = options.log});
-    const ShellContext shell{&juggler_, renderer_.get(), stage_, [this] { application_.exit(); }};
+    const ShellContext shell = shellContext();
     auto collect =
         options.collectGarbage ? std::move(options.collectGarbage) : [this] { garbage_.collect(); };
     boot::BootServices::install({.application = &application_,
@@ -119,7 +118,7 @@ void Client::installServices(Options& options)
 
 Startup::Services Client::startupServices(Options& options)
 {
-    const ShellContext shell{&juggler_, renderer_.get(), stage_, [this] { application_.exit(); }};
+    const ShellContext shell = shellContext();
     Startup::Services services;
     services.assetServices = common::AssetServices::standard(juggler_, *renderer_);
     loading::LoadingLayer::installServices(
@@ -142,6 +141,11 @@ Startup::Services Client::startupServices(Options& options)
                                          : std::make_shared<metrics::SharedObjectClientIdStore>(
                                                application_.applicationStorageDirectory());
     return services;
+}
+
+ShellContext Client::shellContext()
+{
+    return {&juggler_, renderer_.get(), stage_, [this] { application_.exit(); }};
 }
 
 void Client::addFrameHandlers()

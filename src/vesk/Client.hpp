@@ -3,6 +3,7 @@
 // its overlay and pop-up layers, the hub, the boot's services and the start-up. The executable
 // runs it; the end-to-end tests drive the same object headless with their own recorders.
 
+#include "vesk/ShellParts.hpp"
 #include "vesk/Startup.hpp"
 #include "vesk/external/LogSink.hpp"
 
@@ -97,9 +98,9 @@ private:
     void installServices(Options& options);
     Startup::Services startupServices(Options& options);
     void addFrameHandlers();
+    [[nodiscard]] ShellContext shellContext();
 
     engine::SdlWindow window_;
-    bool mobileEmulation_;
     engine::Application application_;
     engine::FrameLoop loop_;
     external::StatusDrain* drain_;

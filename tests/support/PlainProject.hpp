@@ -15,15 +15,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk::testing {
 
-// `relative` is the ".ssae" under tests/fixtures; null (and a test failure) when it does not load.
-inline std::shared_ptr<sspjplayer::Project> loadPlainProject(engine::Juggler& juggler,
-                                                             engine::Renderer& renderer,
-                                                             const std::string& relative,
-                                                             const std::string& id)
+// Each (".ssae" under tests/fixtures, id) through one loader; what loaded, by id (a test failure
+// when any does not load).
+inline sspjplayer::SspjLoaderManager::ProjectMap
+loadPlainProjects(engine::Juggler& juggler, engine::Renderer& renderer,
+                  const std::vector<std::pair<std::string, std::string>>& projects)
 {
     sspjplayer::RendererTextureBackend textures(renderer);
     sspjplayer::PlainUrlReader reader(juggler, nullptr);
@@ -33,17 +34,30 @@ inline std::shared_ptr<sspjplayer::Project> loadPlainProject(engine::Juggler& ju
     context->urls = &reader;
     context->log = [](const std::string&) {};
     sspjplayer::SspjLoaderManager manager(context);
-    manager.addUrl(std::string(VESK_FIXTURES) + "/" + relative, id);
+    for (const auto& [relative, id] : projects) {
+        manager.addUrl(std::string(VESK_FIXTURES) + "/" + relative, id);
+    }
     bool done = false;
     manager.start([&](sspjplayer::SspjLoaderManager&) { done = true; },
                   [](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
                       ADD_FAILURE() << failures.front();
                   });
-    for (int step = 0; step < 100 && !done; ++step) {
+    for (int step = 0; step < 200 && !done; ++step) {
         juggler.advanceTime(1.0 / 60);
     }
-    EXPECT_TRUE(done) << relative;
-    return done ? manager.result().at(id) : nullptr;
+    EXPECT_TRUE(done) << projects.front().first;
+    return done ? manager.result() : sspjplayer::SspjLoaderManager::ProjectMap{};
+}
+
+// `relative` is the ".ssae" under tests/fixtures; null (and a test failure) when it does not load.
+inline std::shared_ptr<sspjplayer::Project> loadPlainProject(engine::Juggler& juggler,
+                                                             engine::Renderer& renderer,
+                                                             const std::string& relative,
+                                                             const std::string& id)
+{
+    const auto loaded = loadPlainProjects(juggler, renderer, {{relative, id}});
+    const auto found = loaded.find(id);
+    return found != loaded.end() ? found->second : nullptr;
 }
 
 } // namespace vesk::testing

@@ -9,16 +9,13 @@
 #include "vesk/migration/MigrationCodeDialog.hpp"
 
 #include "TitleTestSupport.hpp"
+#include "support/PlainProject.hpp"
 #include "vesk/common/display/StockedAssets.hpp"
 
 #include "vesk/common/display/AnimeControlPlayer.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/VeskTheme.hpp"
 #include "vesk/sspjplayer/player/AnimePlayer.hpp"
-#include "vesk/sspjplayer/xml/LoaderContext.hpp"
-#include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
-#include "vesk/sspjplayer/xml/RendererTextureBackend.hpp"
-#include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
 
 #include "engine/display/GlTestContext.hpp"
 #include "engine/display/PngFile.hpp"
@@ -46,30 +43,12 @@ protected:
             {{}, [](const std::string& path, common::NativeFileUtil::TextHandler handler) {
                  handler(path, std::string("規約"));
              }});
-        sspjplayer::RendererTextureBackend textures(*gl.renderer);
-        sspjplayer::PlainUrlReader reader(juggler, nullptr);
-        auto context = std::make_shared<sspjplayer::LoaderContext>();
-        context->juggler = &juggler;
-        context->textures = &textures;
-        context->urls = &reader;
-        context->log = [](const std::string&) {};
-        sspjplayer::SspjLoaderManager loader(context);
-        const std::string folder = std::string(VESK_FIXTURES) + "/vesk/title/";
-        loader.addUrl(folder + "start.ssae", common::Projects::START().id);
-        loader.addUrl(folder + "popup.ssae", common::Projects::POPUP().id);
-        loader.addUrl(folder + "common_6.ssae", common::Projects::COMMON6().id);
-        bool done = false;
-        loader.start([&](sspjplayer::SspjLoaderManager&) { done = true; },
-                     [](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
-                         ADD_FAILURE() << failures.front();
-                     });
-        for (int step = 0; step < 200 && !done; ++step) {
-            juggler.advanceTime(1.0 / 60);
-        }
-        EXPECT_TRUE(done);
-        if (done) {
-            assets->addAllProject(loader.result());
-        }
+        const std::string folder = "vesk/title/";
+        assets->addAllProject(
+            vesk::testing::loadPlainProjects(juggler, *gl.renderer,
+                                             {{folder + "start.ssae", common::Projects::START().id},
+                                              {folder + "popup.ssae", common::Projects::POPUP().id},
+                                              {folder + "common_6.ssae", common::Projects::COMMON6().id}}));
         assets->stockTexture(TitleScreen::TITLE_IMAGE,
                              engine::Texture::fromColor(*gl.renderer, 16, 16, 0xFF6A4C93));
         stage->addChild(std::make_shared<engine::Quad>(640, 1136, 0x305070));
