@@ -4,4 +4,4 @@ vesk_test_sources(e2e_tests ModelServicesTest.cpp ../devserver/support/DevClient
 vesk_test_sources(e2e_tests CommonUIFrameE2ETest.cpp)
 vesk_test_sources(e2e_tests ShellE2ETest.cpp)
 vesk_test_sources(e2e_tests BootE2ETest.cpp)
-vesk_test_sources(e2e_tests TitleE2ETest.cpp TitleErrorsE2ETest.cpp)
+vesk_test_sources(e2e_tests TitleE2ETest.cpp TitleErrorsE2ETest.cpp TitleChoicesE2ETest.cpp)

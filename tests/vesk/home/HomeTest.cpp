@@ -1,5 +1,6 @@
 #include "vesk/home/Home.hpp"
 
+#include "support/UrlSafeBase64.hpp"
 #include "vesk/HubStack.hpp"
 
 #include "vesk/Constants.hpp"
@@ -10,24 +11,6 @@
 
 namespace vesk::home {
 namespace {
-
-// Decodes the URL-safe alphabet without padding.
-std::string decodeUrlSafe(const std::string& text)
-{
-    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        buffer = (buffer << 6) | static_cast<unsigned>(alphabet.find(c));
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
-    }
-    return out;
-}
 
 TEST(HomeTest, EncodesUrlSafeBase64WithoutPadding)
 {
@@ -53,7 +36,7 @@ TEST(HomeTest, TheInquiryAddressCarriesTheDeviceReport)
     const std::string payload = url.substr(base.size());
     EXPECT_EQ(payload.find_first_of("+/=\n"), std::string::npos);
 
-    const auto report = nlohmann::json::parse(decodeUrlSafe(payload));
+    const auto report = nlohmann::json::parse(vesk::testing::decodeUrlSafeBase64(payload));
     EXPECT_EQ(report.size(), 9U);
     EXPECT_EQ(report["name"], "");
     EXPECT_EQ(report["id"], 0);

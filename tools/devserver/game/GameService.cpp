@@ -40,6 +40,10 @@ GameService::GameService(PlayerStore& store, std::function<std::int64_t()> clock
 
 std::optional<std::string> GameService::admit(const Peer& peer)
 {
+    {
+        const std::lock_guard lock(faultsMutex_);
+        ++handshakes_;
+    }
     const auto player = store_.findByUiid(data::uidText(peer.uiid));
     return player ? std::to_string(player->id) : std::string("0");
 }
@@ -65,6 +69,12 @@ int GameService::requestCount(int cmd)
 {
     const std::lock_guard lock(faultsMutex_);
     return requestCounts_[cmd];
+}
+
+int GameService::handshakeCount()
+{
+    const std::lock_guard lock(faultsMutex_);
+    return handshakes_;
 }
 
 std::shared_ptr<const data::Message> GameService::lastRequest(int cmd)

@@ -54,6 +54,8 @@ public:
     void withFaults(const std::function<void(Faults&)>& fn);
     [[nodiscard]] std::int64_t nowMs();
     [[nodiscard]] int requestCount(int cmd);
+    // Handshakes answered so far, for tests.
+    [[nodiscard]] int handshakeCount();
     // The last request of that number as it was decoded, for tests; null before the first.
     [[nodiscard]] std::shared_ptr<const data::Message> lastRequest(int cmd);
 
@@ -67,6 +69,7 @@ private:
     std::mutex faultsMutex_;
     Faults faults_;
     std::map<int, int> requestCounts_;
+    int handshakes_ = 0;
     std::map<int, std::shared_ptr<const data::Message>> lastRequests_;
     // Connection to the player its session belongs to; touched on the I/O thread only.
     std::map<std::uint64_t, std::int64_t> sessions_;
