@@ -38,11 +38,12 @@ std::string HitForm::percentEncode(std::string_view text)
 std::string HitForm::encode() const
 {
     std::string body;
-    std::size_t size = 0;
+    std::size_t size = prefix_.size() + 1;
     for (const auto& [key, value] : params_) {
         size += key.size() + value.size() * 3 + 2;
     }
     body.reserve(size);
+    body += prefix_;
     for (const auto& [key, value] : params_) {
         if (!body.empty()) {
             body += '&';

@@ -30,6 +30,8 @@ struct State {
     std::string appVersionText;
     std::string trackingId;
     std::optional<std::string> clientId;
+    // The encoded parameters every hit starts with; made again when one of them changes.
+    std::optional<std::string> commonPrefix;
     std::optional<std::string> screenName;
     std::optional<std::string> userAgent;
     bool androidAgentTried = false;
@@ -164,16 +166,26 @@ std::optional<std::string> androidUserAgent(const TrackerContext& context)
            " Build/" + context.buildId + ")";
 }
 
+const std::string& commonPrefix()
+{
+    auto& s = state();
+    if (!s.commonPrefix) {
+        HitForm form;
+        form.add("v", "1");
+        form.add("tid", s.trackingId);
+        form.add("cid", Tracker::clientId());
+        form.add("an", std::string(Constants::APP_NAME));
+        form.add("av", s.appVersionText);
+        form.add("ds", "app");
+        s.commonPrefix = form.encode();
+    }
+    return *s.commonPrefix;
+}
+
 HitForm commonForm(const std::string& type)
 {
     auto& s = state();
-    HitForm form;
-    form.add("v", "1");
-    form.add("tid", s.trackingId);
-    form.add("cid", Tracker::clientId());
-    form.add("an", std::string(Constants::APP_NAME));
-    form.add("av", s.appVersionText);
-    form.add("ds", "app");
+    HitForm form(commonPrefix());
     if (s.screenName) {
         form.add("cd", *s.screenName);
     }
@@ -208,6 +220,7 @@ void Tracker::setServices(TrackerServices services)
     s.endpoint = s.services.endpoint.empty() ? "https://" + std::string(build::ANALYTICS_HOST) + "/collect"
                                              : s.services.endpoint;
     s.appVersionText = s.services.context.osWord + " " + s.services.context.appVersion;
+    s.commonPrefix.reset();
 }
 
 void Tracker::reset()
@@ -220,6 +233,7 @@ void Tracker::reset()
 void Tracker::setTrackingId(const std::string& trackingId)
 {
     state().trackingId = trackingId;
+    state().commonPrefix.reset();
 }
 
 bool Tracker::trackerEnabled()

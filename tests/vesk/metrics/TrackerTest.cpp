@@ -94,6 +94,21 @@ TEST_F(TrackerTest, EachHitCarriesTheCommonParametersAndItsOwn)
     EXPECT_EQ(last().get("t"), "exception");
 }
 
+TEST_F(TrackerTest, TheCommonParametersFollowTheirSettings)
+{
+    Tracker::sendScreenView("a");
+    const auto clientId = last().get("cid");
+    Tracker::setTrackingId("UA-2-2");
+    Tracker::sendScreenView("b");
+    EXPECT_EQ(last().get("tid"), "UA-2-2");
+    Tracker::setServices({{"iOS", "2.0.0", "iPhone", "16.1"}, sender, store, "https://collect.test/collect"});
+    Tracker::sendScreenView("c");
+    EXPECT_EQ(last().get("av"), "iOS 2.0.0");
+    EXPECT_EQ(last().get("tid"), "UA-2-2");
+    EXPECT_EQ(last().get("cid"), clientId);
+    EXPECT_EQ(last().keys(), withCommon({}));
+}
+
 TEST_F(TrackerTest, ZeroSizesAreLeftOutOfTheSessionStart)
 {
     Tracker::startSession();
