@@ -1,8 +1,8 @@
 // From a fresh process's start to the first frame of the caution picture, with the sample packs
 // already unpacked: the client wired as the executable wires it, against the devserver in this
 // process. The time splits into waiting on the devserver (the configuration step), the renderer
-// (the window's GL context, the renderer's GL programs and each frame drawn as the executable draws
-// it, to the end of its drawing) and our own code (the rest: making the client, the logo, the
+// (the window's GL context, the renderer's GL programs and the client's own drawing of each frame,
+// to the end of its drawing) and our own code (the rest: making the client, the logo, the
 // configuration's use, the assets and projects). The baseline
 // reads the same files with the bare readers in one loop: LZ4 for the "z" containers, pugixml for their XML,
 // the RQZ layout through LZ4, libjpeg and libpng for the pictures, plain reads for the sounds. Prints the
@@ -205,21 +205,23 @@ void startToCaution(benchmark::State& state)
         making += seconds(Clock::now() - start) - drawing;
         for (;;) {
             const auto before = Clock::now();
+            const auto drawnBefore = client.drawingTime();
             const auto was = client.bootState();
             client.step();
             const auto stepped = Clock::now();
-            const auto now = client.bootState();
-            client.render();
             // The frame's drawing ends here, not in the next step's first GL call.
             glFinish();
             const auto drawn = Clock::now();
-            drawing += seconds(drawn - stepped);
+            const double frameDrawing = seconds(client.drawingTime() - drawnBefore);
+            drawing += frameDrawing + seconds(drawn - stepped);
+            const double own = seconds(stepped - before) - frameDrawing;
+            const auto now = client.bootState();
             if (now == State::Configuration && was == State::Configuration) {
-                waiting += seconds(stepped - before);
+                waiting += own;
             } else if (!was) {
-                logo += seconds(stepped - before);
+                logo += own;
             } else if (was == State::LoadingAssets) {
-                assets += seconds(stepped - before);
+                assets += own;
             }
             if (client.bootState() == State::Caution && client.boot()->image()) {
                 break;

@@ -72,6 +72,8 @@ Client::~Client()
     }
     stage_->dispose();
     loading::LoadingLayer::shutdown();
+    // The loading layer's services point into this client.
+    loading::LoadingLayer::installServices({});
     boot::BootServices::clear();
     auto& sound = common::SoundManager::instance();
     sound.removeAllAssets();
@@ -164,8 +166,10 @@ void Client::addFrameHandlers()
         }
         juggler_.advanceTime(seconds);
         stage_->advanceTime(seconds);
+        const auto started = std::chrono::steady_clock::now();
         renderer_->renderStage(*stage_, window_.drawableWidth(), window_.drawableHeight());
         window_.swap();
+        drawingTime_ += std::chrono::steady_clock::now() - started;
     });
 }
 

@@ -14,6 +14,7 @@
 #include "engine/app/Subscription.hpp"
 #include "engine/display/Juggler.hpp"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -93,6 +94,8 @@ public:
     [[nodiscard]] const std::shared_ptr<engine::Stage>& stage() const { return stage_; }
     [[nodiscard]] engine::PopUpManager& popUps() const { return *popUps_; }
     [[nodiscard]] Startup& startup() const { return *startup_; }
+    // Wall time spent handing frames to the renderer (drawing the stage and swapping) so far.
+    [[nodiscard]] std::chrono::steady_clock::duration drawingTime() const { return drawingTime_; }
 
 private:
     void installServices(Options& options);
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<Startup> startup_;
     engine::Subscription input_;
     engine::Subscription draw_;
+    std::chrono::steady_clock::duration drawingTime_{};
 };
 
 } // namespace vesk

@@ -175,11 +175,9 @@ bool HeadlessClient::tapObject(const std::string& name)
     return true;
 }
 
-void HeadlessClient::render()
+std::chrono::steady_clock::duration HeadlessClient::drawingTime() const
 {
-    parts_->client.renderer().renderStage(*parts_->client.stage(), parts_->client.window().drawableWidth(),
-                                          parts_->client.window().drawableHeight());
-    parts_->client.window().swap();
+    return parts_->client.drawingTime();
 }
 
 void HeadlessClient::saveSnapshot(const std::filesystem::path& file)
