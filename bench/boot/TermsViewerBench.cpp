@@ -150,7 +150,7 @@ void fieldLayout(benchmark::State& state)
         field.setAutoSize(engine::AutoSize::Vertical);
         field.setFormat(format);
         field.setText(termsText());
-        benchmark::DoNotOptimize(field.layout().quads.data());
+        benchmark::DoNotOptimize(field.layout().glyphs.data());
     }
 }
 

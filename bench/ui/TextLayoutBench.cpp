@@ -49,10 +49,11 @@ void layoutWarm(benchmark::State& state)
     options.width = 500;
     options.height = 400;
     const RichText text = RichText::plain(paragraph());
-    static_cast<void>(TextLayout::layout(text, format, options, fonts)); // warms the glyph cache
+    static_cast<void>(
+        TextLayout::quads(TextLayout::layout(text, format, options, fonts), fonts)); // warms the glyph cache
     for (auto _ : state) {
-        TextLayoutResult result = TextLayout::layout(text, format, options, fonts);
-        benchmark::DoNotOptimize(result.quads.data());
+        const TextLayoutResult result = TextLayout::layout(text, format, options, fonts);
+        benchmark::DoNotOptimize(TextLayout::quads(result, fonts).data());
     }
 }
 

@@ -41,6 +41,19 @@ void ScrollText::draw()
     field_->setText(text_);
     field_->setBoxWidth(actualWidth());
     Scroller::draw();
+    showVisibleArea();
+}
+
+void ScrollText::onScrollPositionChanged()
+{
+    showVisibleArea();
+}
+
+void ScrollText::showVisibleArea()
+{
+    const DisplayObjectContainer& port = viewPort();
+    field_->setVisibleArea(
+        Rectangle{-port.x() - field_->x(), -port.y() - field_->y(), actualWidth(), actualHeight()});
 }
 
 } // namespace vesk::engine

@@ -1,6 +1,6 @@
 #pragma once
 // A scrolling block of text, plain or the HTML subset; tapped https links go to the link handler.
-// Setting the text scrolls back to the top.
+// Setting the text scrolls back to the top. Only the lines in view are drawn.
 
 #include "engine/display/text/TextField.hpp"
 #include "engine/ui/Scroller.hpp"
@@ -22,8 +22,11 @@ public:
 
 protected:
     void draw() override;
+    void onScrollPositionChanged() override;
 
 private:
+    void showVisibleArea();
+
     std::shared_ptr<TextField> field_;
     std::string text_;
     bool html_ = false;

@@ -2,6 +2,8 @@
 
 #include "UiTestSupport.hpp"
 
+#include "engine/display/GlTestContext.hpp"
+
 #include "engine/ui/ButtonGroup.hpp"
 #include "engine/ui/SdlTextInput.hpp"
 #include "engine/ui/TextInput.hpp"
@@ -59,6 +61,62 @@ TEST(ScrollText, NewTextStartsAtTheTopAndHttpsLinksOpen)
     ASSERT_FALSE(opened.empty());
     for (const std::string& href : opened) {
         EXPECT_EQ(href.rfind("https://example.org/", 0), 0U);
+    }
+}
+
+// Scrolled to the top, the middle, the end and back, the scroll text shows exactly what the whole
+// text drawn under the same clip shows, while making quads only for the lines in view.
+TEST(ScrollText, DrawsTheLinesInViewAtEveryScrollPosition)
+{
+    GlTestContext gl(640, 1136);
+    std::string plain;
+    for (int i = 0; i < 150; ++i) {
+        plain += "第" + std::to_string(i) + "条 利用者は本サービスを正しく利用するものとします。\n";
+    }
+    TextFormat format;
+    format.size = 12;
+    format.leading = -5;
+    format.color = 0xFFFFFF;
+    format.kerning = false;
+    format.horizontalAlign = HAlign::Left;
+    format.verticalAlign = VAlign::Top;
+
+    Stage stage(640, 1136);
+    auto text = std::make_shared<ScrollText>();
+    text->setSize(545, 580);
+    text->setPosition(44, 306);
+    text->setTextFormat(format);
+    text->setText(plain);
+    stage.addChild(text);
+    text->validate();
+    const float end = text->maxVerticalScrollPosition();
+    ASSERT_GT(end, 1000);
+    const std::size_t allQuads = TextLayout::quads(text->field().layout(), FontRegistry::shared()).size();
+
+    Stage reference(640, 1136);
+    auto clip = std::make_shared<DisplayObjectContainer>();
+    clip->setPosition(44, 306);
+    clip->setClipRect(Rectangle{0, 0, 545, 580});
+    auto whole = std::make_shared<TextField>(545, 0, plain, format);
+    whole->setAutoSize(AutoSize::Vertical);
+    clip->addChild(whole);
+    reference.addChild(clip);
+
+    for (const float position : {0.0F, end / 2, end, 0.0F}) {
+        SCOPED_TRACE(position);
+        text->scrollTo(0, position);
+        whole->setY(text->viewPort().y());
+        const Pixels shown = gl.renderer->snapshotStage(stage);
+        const Pixels expected = gl.renderer->snapshotStage(reference);
+        int inked = 0;
+        for (int y = 306; y < 306 + 580; ++y) {
+            for (int x = 44; x < 44 + 545; ++x) {
+                inked += pixelAt(shown, x, y)[0] > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 5000);
+        EXPECT_TRUE(shown.rgba == expected.rgba);
+        EXPECT_LT(text->field().drawnQuads().size(), allQuads / 2);
     }
 }
 

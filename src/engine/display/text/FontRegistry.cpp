@@ -68,17 +68,17 @@ void FontRegistry::unregisterBitmapFont(const std::string& name)
     bitmapFonts_.erase(name);
 }
 
-const FontFace* FontRegistry::face(const std::string& name, bool bold) const
+std::shared_ptr<const FontFace> FontRegistry::face(const std::string& name, bool bold) const
 {
     auto found = faces_.find(name);
     if (found == faces_.end()) {
         found = faces_.find(kDefaultFontName);
     }
     if (found == faces_.end()) {
-        return faces_.empty() ? nullptr : faces_.begin()->second.regular.get();
+        return faces_.empty() ? nullptr : faces_.begin()->second.regular;
     }
     const Family& family = found->second;
-    return bold && family.bold ? family.bold.get() : family.regular.get();
+    return bold && family.bold ? family.bold : family.regular;
 }
 
 std::shared_ptr<const BitmapFont> FontRegistry::bitmapFont(const std::string& name) const

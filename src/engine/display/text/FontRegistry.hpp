@@ -38,7 +38,7 @@ public:
     void unregisterBitmapFont(const std::string& name);
 
     // The face of a name, else of the default font; null when no face is registered at all.
-    [[nodiscard]] const FontFace* face(const std::string& name, bool bold) const;
+    [[nodiscard]] std::shared_ptr<const FontFace> face(const std::string& name, bool bold) const;
     [[nodiscard]] std::shared_ptr<const BitmapFont> bitmapFont(const std::string& name) const;
     [[nodiscard]] std::shared_ptr<Texture> bitmapFontPage(const std::string& name) const;
 

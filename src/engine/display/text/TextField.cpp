@@ -82,8 +82,12 @@ void TextField::setAutoScale(bool autoScale)
 void TextField::setPixelScale(float scale)
 {
     autoPixelScaleOff_ = true;
-    options_.pixelScale = scale > 0 ? scale : 1;
-    invalidate();
+    pixelScale_ = scale > 0 ? scale : 1;
+}
+
+void TextField::setVisibleArea(std::optional<Rectangle> area)
+{
+    visibleArea_ = area;
 }
 
 float TextField::boxWidth() const
@@ -113,9 +117,10 @@ void TextField::setBoxSize(float width, float height)
 
 const TextLayoutResult& TextField::layout() const
 {
-    if (dirty_ || (!layout_.bitmapFont && layout_.atlasGeneration != fonts_.atlas().generation())) {
+    if (dirty_) {
         const RichText rich = isHtml_ ? HtmlText::parse(text_) : RichText::plain(text_);
         layout_ = TextLayout::layout(rich, format_, options_, fonts_);
+        ++layoutVersion_;
         dirty_ = false;
     }
     return layout_;
@@ -140,53 +145,111 @@ Rectangle TextField::localBounds() const
     return {0, 0, result.width, result.height};
 }
 
-void TextField::render(Renderer& renderer)
+void TextField::updatePixelScale()
 {
     // Glyphs are rasterised at the window's density, in quarter steps so that small resizes
-    // do not lay the text out again.
+    // do not make the quads again.
     if (const Stage* s = stage(); s != nullptr && s->stageWidth() > 0 && !autoPixelScaleOff_) {
-        const float density =
-            std::clamp(std::round(s->viewport().width / s->stageWidth() * 4) / 4, 1.0F, 4.0F);
-        if (density != options_.pixelScale) {
-            options_.pixelScale = density;
-            invalidate();
+        pixelScale_ = std::clamp(std::round(s->viewport().width / s->stageWidth() * 4) / 4, 1.0F, 4.0F);
+    }
+}
+
+TextField::DrawnLines TextField::visibleLines(const TextLayoutResult& result, const Texture* page) const
+{
+    DrawnLines lines{layoutVersion_, 0, result.lines.size(), fonts_.atlas().generation(), pixelScale_, page};
+    if (!visibleArea_) {
+        return lines;
+    }
+    // Glyphs may reach out of their line's area (negative leading, tall marks): a line's height
+    // more on each side.
+    const Rectangle& area = *visibleArea_;
+    std::size_t first = result.lines.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < result.lines.size(); ++i) {
+        const TextRect& line = result.lines[i].area;
+        if (line.y + 2 * line.height > area.y && line.y - line.height < area.bottom()) {
+            first = std::min(first, i);
+            last = i;
         }
     }
-    const TextLayoutResult& result = layout();
+    lines.first = first;
+    lines.end = first < result.lines.size() ? last + 1 : first;
+    return lines;
+}
+
+void TextField::buildBatches(const TextLayoutResult& result, const DrawnLines& lines)
+{
+    quads_.clear();
+    TextLayout::appendQuads(result, lines.first, lines.end, pixelScale_, fonts_, quads_);
+    for (Batch& batch : batches_) {
+        batch.vertices.clear();
+    }
+    std::size_t used = 0;
+    const auto next = [&]() -> Batch& {
+        if (used == batches_.size()) {
+            batches_.emplace_back();
+        }
+        return batches_[used++];
+    };
     const std::uint32_t color = packPremultiplied(format_.color, 1);
     if (result.bitmapFont) {
-        const std::shared_ptr<Texture> page = fonts_.bitmapFontPage(format_.font);
-        vertices_.clear();
-        for (const GlyphQuad& q : result.quads) {
-            const Point uv0 = page ? page->rootUv({q.u0, q.v0}) : Point{q.u0, q.v0};
-            const Point uv1 = page ? page->rootUv({q.u1, q.v1}) : Point{q.u1, q.v1};
-            appendQuad(vertices_, {q.x, q.y, q.width, q.height, uv0.x, uv0.y, uv1.x, uv1.y, q.color, 0},
-                       color);
-        }
-        if (page && !vertices_.empty()) {
-            renderer.drawQuads(vertices_, page.get());
+        if (lines.page != nullptr && !quads_.empty()) {
+            Batch& batch = next();
+            batch = {lines.page, 0, false, std::move(batch.vertices)};
+            for (const GlyphQuad& q : quads_) {
+                const Point uv0 = lines.page->rootUv({q.u0, q.v0});
+                const Point uv1 = lines.page->rootUv({q.u1, q.v1});
+                appendQuad(batch.vertices,
+                           {q.x, q.y, q.width, q.height, uv0.x, uv0.y, uv1.x, uv1.y, q.color, 0}, color);
+            }
         }
     } else {
         // One batch per atlas page, in page order.
-        std::size_t pages = fonts_.atlas().pages().size();
+        std::size_t pages = 0;
+        for (const GlyphQuad& q : quads_) {
+            pages = std::max<std::size_t>(pages, q.page + 1U);
+        }
+        const std::size_t base = used;
         for (std::size_t index = 0; index < pages; ++index) {
-            vertices_.clear();
-            for (const GlyphQuad& q : result.quads) {
-                if (q.page == index) {
-                    appendQuad(vertices_, q, color);
-                }
-            }
-            if (!vertices_.empty()) {
-                renderer.drawQuads(vertices_, fonts_.atlasTextures().page(renderer, index));
-            }
+            Batch& batch = next();
+            batch = {nullptr, index, true, std::move(batch.vertices)};
+        }
+        for (const GlyphQuad& q : quads_) {
+            appendQuad(batches_[base + q.page].vertices, q, color);
         }
     }
-    vertices_.clear();
+    const Rectangle area = visibleArea_.value_or(Rectangle{0, 0, result.width, result.height});
+    Batch& underlines = next();
+    underlines = {nullptr, 0, false, std::move(underlines.vertices)};
     for (const TextRect& line : result.underlines) {
-        appendQuad(vertices_, {line.x, line.y, line.width, line.height, 0, 0, 0, 0, 0, 0}, color);
+        if (line.y + 2 * line.height > area.y - 1 && line.y - line.height < area.bottom() + 1) {
+            appendQuad(underlines.vertices, {line.x, line.y, line.width, line.height, 0, 0, 0, 0, 0, 0},
+                       color);
+        }
     }
-    if (!vertices_.empty()) {
-        renderer.drawQuads(vertices_, nullptr);
+    batches_.resize(used);
+}
+
+void TextField::render(Renderer& renderer)
+{
+    updatePixelScale();
+    const TextLayoutResult& result = layout();
+    const std::shared_ptr<Texture> page = result.bitmapFont ? fonts_.bitmapFontPage(format_.font) : nullptr;
+    const DrawnLines lines = visibleLines(result, page.get());
+    if (drawn_ != lines) {
+        buildBatches(result, lines);
+        drawn_ = lines;
+        drawn_->atlasGeneration = fonts_.atlas().generation();
+    }
+    for (const Batch& batch : batches_) {
+        if (batch.vertices.empty()) {
+            continue;
+        }
+        const Texture* texture =
+            batch.atlas ? fonts_.atlasTextures().page(renderer, batch.atlasPage) : batch.bitmapPage;
+        if (!batch.atlas || texture != nullptr) {
+            renderer.drawQuads(batch.vertices, texture);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A display object showing text in a box: plain or the HTML subset, in a scalable or bitmap font,
-// laid out lazily whenever its text, format or box changed. Tapped https links go to the link handler.
+// laid out lazily whenever its text, format or box changed. Only the lines inside its visible area
+// are drawn; their quads are kept until the layout, the area's lines or the glyph atlas change.
+// Tapped https links go to the link handler.
 
 #include "engine/display/DisplayObject.hpp"
 #include "engine/display/EventDispatcher.hpp"
@@ -8,6 +10,7 @@
 #include "engine/display/text/TextLayout.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vesk::engine {
@@ -34,6 +37,9 @@ public:
     // Device pixels per unit: glyphs are rasterised at that density. Without it, the field
     // follows the density of the window its stage is shown in.
     void setPixelScale(float scale);
+    // The part of the box that can be seen (by a scroller's clip), in the field's space; none:
+    // all of it.
+    void setVisibleArea(std::optional<Rectangle> area);
 
     // The box; with auto-size the grown side follows the text.
     [[nodiscard]] float boxWidth() const;
@@ -44,6 +50,8 @@ public:
 
     // The laid-out text, brought up to date first.
     [[nodiscard]] const TextLayoutResult& layout() const;
+    // The glyph quads drawn last, of the lines in the visible area.
+    [[nodiscard]] const std::vector<GlyphQuad>& drawnQuads() const { return quads_; }
     [[nodiscard]] Rectangle textBounds() const;
 
     // Receives a tapped link only when it may be opened (https).
@@ -53,7 +61,28 @@ public:
     void render(Renderer& renderer) override;
 
 private:
+    // The lines drawn and what their quads were made for.
+    struct DrawnLines {
+        std::uint64_t layout = 0;
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::uint64_t atlasGeneration = 0;
+        float pixelScale = 0;
+        const Texture* page = nullptr;
+        bool operator==(const DrawnLines&) const = default;
+    };
+    // A run of vertices drawn with one texture: an atlas page, the bitmap font's page, or none.
+    struct Batch {
+        const Texture* bitmapPage = nullptr;
+        std::size_t atlasPage = 0;
+        bool atlas = false;
+        std::vector<Vertex> vertices;
+    };
+
     void invalidate() { dirty_ = true; }
+    void updatePixelScale();
+    [[nodiscard]] DrawnLines visibleLines(const TextLayoutResult& result, const Texture* page) const;
+    void buildBatches(const TextLayoutResult& result, const DrawnLines& lines);
     void onTouch(Event& event);
 
     FontRegistry& fonts_;
@@ -64,9 +93,14 @@ private:
     LinkHandler linkHandler_;
     ListenerHandle touchListener_;
     mutable TextLayoutResult layout_;
+    mutable std::uint64_t layoutVersion_ = 0;
     mutable bool dirty_ = true;
+    float pixelScale_ = 1;
     bool autoPixelScaleOff_ = false;
-    std::vector<Vertex> vertices_;
+    std::optional<Rectangle> visibleArea_;
+    std::optional<DrawnLines> drawn_;
+    std::vector<GlyphQuad> quads_;
+    std::vector<Batch> batches_;
 };
 
 } // namespace vesk::engine

@@ -95,12 +95,9 @@ public:
             options_.autoSize == AutoSize::Vertical || options_.autoSize == AutoSize::Both;
         result.width = growsWidth ? result.textWidth : options_.width;
         result.height = growsHeight ? result.textHeight : options_.height;
-        const std::uint64_t generation = fonts_.atlas().generation();
+        result.face = face_;
+        result.color = format_.color;
         emit(lines, size, result);
-        if (fonts_.atlas().generation() != generation) {
-            emit(lines, size, result); // the atlas started over during the first pass
-        }
-        result.atlasGeneration = fonts_.atlas().generation();
         return result;
     }
 
@@ -243,12 +240,14 @@ private:
                (growsHeight || result.textHeight <= options_.height + kFitSlack);
     }
 
-    void emit(const std::vector<Line>& lines, float size, TextLayoutResult& result)
+    void emit(const std::vector<Line>& lines, float size, TextLayoutResult& result) const
     {
-        result.quads.clear();
-        result.underlines.clear();
-        result.links.clear();
-        result.lines.clear();
+        result.lines.reserve(lines.size());
+        std::size_t glyphCount = 0;
+        for (const Paragraph& p : paragraphs_) {
+            glyphCount += p.glyphs.size();
+        }
+        result.glyphs.reserve(glyphCount);
         const float scale = unitScale(size);
         const float lineStep = lineHeightUnits() * scale + format_.leading;
         const float top = (result.height - result.textHeight) * alignFactor(format_.verticalAlign);
@@ -262,16 +261,19 @@ private:
             const HAlign align = p.source->align.value_or(format_.horizontalAlign);
             const float x = (result.width - line.width * scale) * alignFactor(align);
             const float y = top + static_cast<float>(k) * lineStep;
+            const std::size_t firstGlyph = result.glyphs.size();
+            emitLine(p, line, glyphIndex, x, y, size, result);
             result.lines.push_back({{x, y, line.width * scale, lineHeightUnits() * scale},
                                     line.paragraph,
                                     line.start,
-                                    line.end});
-            emitLine(p, line, glyphIndex, x, y, size, result);
+                                    line.end,
+                                    firstGlyph,
+                                    result.glyphs.size()});
         }
     }
 
     void emitLine(const Paragraph& p, const Line& line, std::size_t& glyphIndex, float x, float y, float size,
-                  TextLayoutResult& result)
+                  TextLayoutResult& result) const
     {
         const float scale = unitScale(size);
         const float baseline = y + ascentUnits() * scale;
@@ -297,9 +299,9 @@ private:
             track(underline, span.underline && visible, nullptr, pen, advance, pushUnderline);
             track(link, !span.href.empty(), &span.href, pen, advance, pushLink);
             if (bitmap_) {
-                emitBitmapGlyph(g, pen, y, scale, result);
+                result.glyphs.push_back({pen, y, g.glyph});
             } else {
-                emitAtlasGlyph(g, pen, baseline, scale, size, result);
+                result.glyphs.push_back({pen + g.xOffset * scale, baseline - g.yOffset * scale, g.glyph});
             }
             pen += advance;
         }
@@ -331,61 +333,66 @@ private:
         }
     }
 
-    void emitAtlasGlyph(const ShapedGlyph& g, float pen, float baseline, float scale, float size,
-                        TextLayoutResult& result)
-    {
-        const float ps = options_.pixelScale > 0 ? options_.pixelScale : 1;
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(size * ps)));
-        GlyphAtlas& atlas = fonts_.atlas();
-        const AtlasGlyph placed = atlas.glyph(*face_, g.glyph, pixelSize);
+    const TextFormat& format_;
+    const TextLayoutOptions& options_;
+    FontRegistry& fonts_;
+    std::shared_ptr<const BitmapFont> bitmap_;
+    std::shared_ptr<const FontFace> face_;
+    std::vector<Paragraph> paragraphs_;
+};
+
+void appendAtlasQuads(const TextLayoutResult& result, std::size_t first, std::size_t end, float pixelScale,
+                      GlyphAtlas& atlas, std::vector<GlyphQuad>& out)
+{
+    const float ps = pixelScale > 0 ? pixelScale : 1;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(result.fontSize * ps)));
+    const auto page = static_cast<float>(atlas.pageSize());
+    for (std::size_t i = first; i < end; ++i) {
+        const PlacedGlyph& g = result.glyphs[i];
+        const AtlasGlyph& placed = atlas.glyph(*result.face, g.glyph, pixelSize);
         if (placed.width == 0 || placed.height == 0) {
-            return;
+            continue;
         }
-        const auto page = static_cast<float>(atlas.pageSize());
-        GlyphQuad q;
-        q.x = std::round((pen + g.xOffset * scale) * ps + placed.left) / ps;
-        q.y = std::round((baseline - g.yOffset * scale) * ps - placed.top) / ps;
+        GlyphQuad& q = out.emplace_back();
+        q.x = std::round(g.x * ps + placed.left) / ps;
+        q.y = std::round(g.y * ps - placed.top) / ps;
         q.width = placed.width / ps;
         q.height = placed.height / ps;
         q.u0 = placed.x / page;
         q.v0 = placed.y / page;
         q.u1 = (placed.x + placed.width) / page;
         q.v1 = (placed.y + placed.height) / page;
-        q.color = format_.color;
+        q.color = result.color;
         q.page = placed.page;
-        result.quads.push_back(q);
     }
+}
 
-    void emitBitmapGlyph(const ShapedGlyph& g, float pen, float y, float scale,
-                         TextLayoutResult& result) const
-    {
+void appendBitmapQuads(const TextLayoutResult& result, std::size_t first, std::size_t end,
+                       std::vector<GlyphQuad>& out)
+{
+    const BitmapFont& font = *result.bitmapFont;
+    const float scale = result.fontSize / font.size();
+    const auto pageWidth = static_cast<float>(font.pageWidth());
+    const auto pageHeight = static_cast<float>(font.pageHeight());
+    for (std::size_t i = first; i < end; ++i) {
+        const PlacedGlyph& g = result.glyphs[i];
         const BitmapChar* c =
-            g.glyph == std::numeric_limits<std::uint32_t>::max() ? nullptr : bitmap_->find(g.glyph);
+            g.glyph == std::numeric_limits<std::uint32_t>::max() ? nullptr : font.find(g.glyph);
         if (c == nullptr || c->width == 0 || c->height == 0) {
-            return;
+            continue;
         }
-        const auto pageWidth = static_cast<float>(bitmap_->pageWidth());
-        const auto pageHeight = static_cast<float>(bitmap_->pageHeight());
-        GlyphQuad q;
-        q.x = pen + static_cast<float>(c->xOffset) * scale;
-        q.y = y + static_cast<float>(c->yOffset) * scale;
+        GlyphQuad& q = out.emplace_back();
+        q.x = g.x + static_cast<float>(c->xOffset) * scale;
+        q.y = g.y + static_cast<float>(c->yOffset) * scale;
         q.width = static_cast<float>(c->width) * scale;
         q.height = static_cast<float>(c->height) * scale;
         q.u0 = static_cast<float>(c->x) / pageWidth;
         q.v0 = static_cast<float>(c->y) / pageHeight;
         q.u1 = static_cast<float>(c->x + c->width) / pageWidth;
         q.v1 = static_cast<float>(c->y + c->height) / pageHeight;
-        q.color = format_.color;
-        result.quads.push_back(q);
+        q.color = result.color;
     }
-
-    const TextFormat& format_;
-    const TextLayoutOptions& options_;
-    FontRegistry& fonts_;
-    std::shared_ptr<const BitmapFont> bitmap_;
-    const FontFace* face_;
-    std::vector<Paragraph> paragraphs_;
-};
+}
 
 } // namespace
 
@@ -403,6 +410,40 @@ TextLayoutResult TextLayout::layout(const RichText& text, const TextFormat& form
                                     const TextLayoutOptions& options, FontRegistry& fonts)
 {
     return Engine(text, format, options, fonts).run();
+}
+
+void TextLayout::appendQuads(const TextLayoutResult& result, std::size_t firstLine, std::size_t endLine,
+                             float pixelScale, FontRegistry& fonts, std::vector<GlyphQuad>& out)
+{
+    endLine = std::min(endLine, result.lines.size());
+    if (firstLine >= endLine) {
+        return;
+    }
+    const std::size_t first = result.lines[firstLine].firstGlyph;
+    const std::size_t end = result.lines[endLine - 1].endGlyph;
+    if (result.bitmapFont) {
+        appendBitmapQuads(result, first, end, out);
+        return;
+    }
+    if (!result.face) {
+        return;
+    }
+    GlyphAtlas& atlas = fonts.atlas();
+    const std::size_t mark = out.size();
+    const std::uint64_t generation = atlas.generation();
+    appendAtlasQuads(result, first, end, pixelScale, atlas, out);
+    if (atlas.generation() != generation) {
+        out.resize(mark); // the atlas started over during the first pass
+        appendAtlasQuads(result, first, end, pixelScale, atlas, out);
+    }
+}
+
+std::vector<GlyphQuad> TextLayout::quads(const TextLayoutResult& result, FontRegistry& fonts,
+                                         float pixelScale)
+{
+    std::vector<GlyphQuad> out;
+    appendQuads(result, 0, result.lines.size(), pixelScale, fonts, out);
+    return out;
 }
 
 } // namespace vesk::engine

@@ -1,6 +1,7 @@
 #pragma once
 // Lays a rich text out in a box: shapes it, breaks it into lines (Japanese rules), aligns it,
-// shrinks it to fit when asked, and gives the glyph quads, underlines and link areas to draw.
+// shrinks it to fit when asked, and places the glyphs, underlines and link areas. The glyph quads
+// are made afterwards for the lines that are drawn, so that only their glyphs are rasterised.
 
 #include "engine/display/text/FontRegistry.hpp"
 #include "engine/display/text/RichText.hpp"
@@ -21,7 +22,6 @@ struct TextLayoutOptions {
     bool wordWrap = true;
     AutoSize autoSize = AutoSize::None;
     bool autoScale = false; // shrink the font until the text fits the box
-    float pixelScale = 1;   // device pixels per design unit, for sharp glyphs
 };
 
 // A textured quad in the box's space. uv in 0..1 of an atlas page, or of the bitmap font's page.
@@ -55,21 +55,32 @@ struct TextLink {
     std::string href;
 };
 
+// A glyph's place in the box: the pen on the baseline for atlas glyphs, the cell's origin for
+// bitmap font glyphs.
+struct PlacedGlyph {
+    float x = 0;
+    float y = 0;
+    std::uint32_t glyph = 0;
+};
+
 struct TextLine {
     TextRect area;
     std::size_t paragraph = 0;
     std::size_t start = 0; // code point range within the paragraph
     std::size_t end = 0;
+    std::size_t firstGlyph = 0; // range within TextLayoutResult::glyphs
+    std::size_t endGlyph = 0;
 };
 
 struct TextLayoutResult {
-    std::vector<GlyphQuad> quads;
+    std::vector<PlacedGlyph> glyphs;
     std::vector<TextRect> underlines; // drawn in the text colour
     std::vector<TextLink> links;
     std::vector<TextLine> lines;
-    // The bitmap font the quads come from; null when they come from the registry's glyph atlas.
+    // The bitmap font the glyphs come from; null when they come from the registry's glyph atlas.
     std::shared_ptr<const BitmapFont> bitmapFont;
-    std::uint64_t atlasGeneration = 0;
+    std::shared_ptr<const FontFace> face; // of atlas glyphs
+    std::uint32_t color = 0;
     float width = 0; // the box after auto-size
     float height = 0;
     float textWidth = 0; // the widest line
@@ -84,6 +95,15 @@ class TextLayout {
 public:
     [[nodiscard]] static TextLayoutResult layout(const RichText& text, const TextFormat& format,
                                                  const TextLayoutOptions& options, FontRegistry& fonts);
+
+    // Appends the quads of lines [firstLine, endLine), rasterising their atlas glyphs at
+    // `pixelScale` device pixels per unit on first use. When the atlas starts over meanwhile, the
+    // range is made again; quads made before that are stale (see GlyphAtlas::generation).
+    static void appendQuads(const TextLayoutResult& result, std::size_t firstLine, std::size_t endLine,
+                            float pixelScale, FontRegistry& fonts, std::vector<GlyphQuad>& out);
+    // The quads of every line.
+    [[nodiscard]] static std::vector<GlyphQuad> quads(const TextLayoutResult& result, FontRegistry& fonts,
+                                                      float pixelScale = 1);
 };
 
 } // namespace vesk::engine

@@ -88,17 +88,20 @@ TEST(BitmapFont, LaysOutAtItsOwnSizeOrScaled)
     TextLayoutOptions options;
     options.autoSize = AutoSize::Both;
     const TextLayoutResult native = TextLayout::layout(RichText::plain("10x"), format, options, registry);
-    ASSERT_EQ(native.quads.size(), 3U); // 'x' is missing and drawn as '?'
+    const std::vector<GlyphQuad> nativeQuads = TextLayout::quads(native, registry);
+    ASSERT_EQ(nativeQuads.size(), 3U); // 'x' is missing and drawn as '?'
     EXPECT_NE(native.bitmapFont, nullptr);
-    EXPECT_EQ(native.quads[0].x, 4);
-    EXPECT_EQ(native.quads[1].x, 22 - 3 + 1); // kerning of "10"
-    EXPECT_FLOAT_EQ(native.quads[1].u0, 0);
-    EXPECT_FLOAT_EQ(native.quads[2].u1, 58.0F / 128);
+    EXPECT_EQ(nativeQuads[0].x, 4);
+    EXPECT_EQ(nativeQuads[1].x, 22 - 3 + 1); // kerning of "10"
+    EXPECT_FLOAT_EQ(nativeQuads[1].u0, 0);
+    EXPECT_FLOAT_EQ(nativeQuads[2].u1, 58.0F / 128);
     EXPECT_EQ(native.textHeight, 36);
     format.size = 16;
     const TextLayoutResult half = TextLayout::layout(RichText::plain("10x"), format, options, registry);
-    EXPECT_EQ(half.quads[0].x, 2);
-    EXPECT_EQ(half.quads[0].height, 15);
+    const std::vector<GlyphQuad> halfQuads = TextLayout::quads(half, registry);
+    ASSERT_FALSE(halfQuads.empty());
+    EXPECT_EQ(halfQuads[0].x, 2);
+    EXPECT_EQ(halfQuads[0].height, 15);
     EXPECT_EQ(half.textHeight, 18);
 }
 

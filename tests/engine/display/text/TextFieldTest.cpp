@@ -54,10 +54,10 @@ TEST(TextField, RastersAtTheDensityOfTheWindow)
     auto field = std::make_shared<TextField>(200, 100, "字", whiteLeft(24));
     stage.addChild(field);
     static_cast<void>(gl.renderer->snapshotStage(stage));
-    const GlyphQuad normal = field->layout().quads.at(0);
+    const GlyphQuad normal = field->drawnQuads().at(0);
     stage.setWindowSize(400, 200);
     static_cast<void>(gl.renderer->snapshotStage(stage));
-    const GlyphQuad sharp = field->layout().quads.at(0);
+    const GlyphQuad sharp = field->drawnQuads().at(0);
     EXPECT_NEAR(sharp.width, normal.width, 1.0);
     EXPECT_NEAR(sharp.u1 - sharp.u0, (normal.u1 - normal.u0) * 2, 2.0 / 512);
 }

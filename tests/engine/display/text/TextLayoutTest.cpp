@@ -189,8 +189,9 @@ TEST(TextLayout, DrawsABoxForAMissingGlyphAndForBadBytes)
     const TextLayoutResult result = TextLayout::layout(RichText::plain("\xF4\x8F\xBF\xBD"
                                                                        "a\xFF"),
                                                        format(), options, fonts());
-    EXPECT_EQ(result.quads.size(), 3U);
-    for (const GlyphQuad& q : result.quads) {
+    const std::vector<GlyphQuad> quads = TextLayout::quads(result, fonts());
+    EXPECT_EQ(quads.size(), 3U);
+    for (const GlyphQuad& q : quads) {
         EXPECT_GT(q.width, 0);
         EXPECT_GT(q.height, 0);
     }
@@ -202,7 +203,7 @@ TEST(TextLayout, EmptyTextHasOneEmptyLine)
     options.width = 100;
     options.height = 100;
     const TextLayoutResult result = TextLayout::layout(RichText::plain(""), format(), options, fonts());
-    EXPECT_TRUE(result.quads.empty());
+    EXPECT_TRUE(TextLayout::quads(result, fonts()).empty());
     EXPECT_EQ(result.lines.size(), 1U);
     EXPECT_GT(result.textHeight, 0);
 }
@@ -219,7 +220,7 @@ TEST(TextLayout, LaysOutAHundredThousandCharacters)
     options.height = 800;
     const TextLayoutResult result = TextLayout::layout(RichText::plain(text), format(), options, fonts());
     EXPECT_GT(result.lines.size(), 2000U);
-    EXPECT_GT(result.quads.size(), 80000U);
+    EXPECT_GT(TextLayout::quads(result, fonts()).size(), 80000U);
     for (const TextLine& line : result.lines) {
         ASSERT_LE(line.area.width, 600);
     }
@@ -231,16 +232,15 @@ TEST(TextLayout, GlyphQuadsComeFromTheAtlas)
     options.autoSize = AutoSize::Both;
     const TextLayoutResult result =
         TextLayout::layout(RichText::plain("漢字漢字"), format(), options, fonts());
-    ASSERT_EQ(result.quads.size(), 4U);
-    EXPECT_EQ(result.quads[0].u0, result.quads[2].u0); // the same glyph is cached once
-    EXPECT_LT(result.quads[0].x, result.quads[1].x);
-    const AtlasPage& page = fonts().atlas().pages().at(result.quads[0].page);
+    const std::vector<GlyphQuad> quads = TextLayout::quads(result, fonts());
+    ASSERT_EQ(quads.size(), 4U);
+    EXPECT_EQ(quads[0].u0, quads[2].u0); // the same glyph is cached once
+    EXPECT_LT(quads[0].x, quads[1].x);
+    const AtlasPage& page = fonts().atlas().pages().at(quads[0].page);
     const int size = fonts().atlas().pageSize();
     int inked = 0;
-    for (int y = static_cast<int>(result.quads[0].v0 * size); y < static_cast<int>(result.quads[0].v1 * size);
-         ++y) {
-        for (int x = static_cast<int>(result.quads[0].u0 * size);
-             x < static_cast<int>(result.quads[0].u1 * size); ++x) {
+    for (int y = static_cast<int>(quads[0].v0 * size); y < static_cast<int>(quads[0].v1 * size); ++y) {
+        for (int x = static_cast<int>(quads[0].u0 * size); x < static_cast<int>(quads[0].u1 * size); ++x) {
             inked += page.pixels[static_cast<std::size_t>(y * size + x)] > 128 ? 1 : 0;
         }
     }
@@ -251,12 +251,12 @@ TEST(TextLayout, PixelScaleRastersSharperGlyphsOfTheSameSize)
 {
     TextLayoutOptions options;
     options.autoSize = AutoSize::Both;
-    const TextLayoutResult normal = TextLayout::layout(RichText::plain("字"), format(), options, fonts());
-    options.pixelScale = 2;
-    const TextLayoutResult sharp = TextLayout::layout(RichText::plain("字"), format(), options, fonts());
-    ASSERT_EQ(sharp.quads.size(), 1U);
-    EXPECT_NEAR(sharp.quads[0].width, normal.quads[0].width, 1.0);
-    EXPECT_GT(sharp.quads[0].u1 - sharp.quads[0].u0, normal.quads[0].u1 - normal.quads[0].u0);
+    const TextLayoutResult result = TextLayout::layout(RichText::plain("字"), format(), options, fonts());
+    const std::vector<GlyphQuad> normal = TextLayout::quads(result, fonts());
+    const std::vector<GlyphQuad> sharp = TextLayout::quads(result, fonts(), 2);
+    ASSERT_EQ(sharp.size(), 1U);
+    EXPECT_NEAR(sharp[0].width, normal[0].width, 1.0);
+    EXPECT_GT(sharp[0].u1 - sharp[0].u0, normal[0].u1 - normal[0].u0);
 }
 
 TEST(TextLayout, HtmlLinksAndUnderlinesGetTheirAreas)
@@ -282,7 +282,7 @@ TEST(TextLayout, HtmlLinksAndUnderlinesGetTheirAreas)
 TEST(GlyphAtlas, StartsOverWhenFullAndBumpsItsGeneration)
 {
     GlyphAtlas atlas(GlyphAtlas::Options{64, 1});
-    const FontFace* face = fonts().face(kDefaultFontName, false);
+    const std::shared_ptr<const FontFace> face = fonts().face(kDefaultFontName, false);
     ASSERT_NE(face, nullptr);
     const std::uint64_t before = atlas.generation();
     for (std::uint32_t glyph = 1000; glyph < 1040; ++glyph) {
