@@ -221,6 +221,15 @@ EventDispatcher* DisplayObject::bubbleParent() const
     return parentRaw_;
 }
 
+void DisplayObject::listenerAdded(const std::string& type)
+{
+    if (type == ENTER_FRAME) {
+        if (Stage* onStage = stage()) {
+            onStage->frameListenersChanged();
+        }
+    }
+}
+
 void DisplayObject::broadcast(Event& event)
 {
     dispatchEvent(event);

@@ -123,6 +123,7 @@ protected:
     // Made by a quad, which is its own mesh.
     explicit DisplayObject(const Quad* self);
     [[nodiscard]] EventDispatcher* bubbleParent() const override;
+    void listenerAdded(const std::string& type) override;
     // Whether a point of this object's own space lies on its content.
     [[nodiscard]] virtual bool hitsContent(Point local) const { return localBounds().contains(local); }
     // Passes an event down to this object and its descendants.

@@ -4,6 +4,7 @@
 #include "engine/display/Image.hpp"
 #include "engine/display/RenderTexture.hpp"
 #include "engine/display/Renderer.hpp"
+#include "engine/display/Stage.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,8 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
         child->parentRaw_->removeChild(ref);
     }
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
-    ++childOrderVersion_;
     ref.setParent(this);
+    childrenChanged();
     ref.dispatchEventWith(ADDED, true);
     if (stage()) {
         Event event(ADDED_TO_STAGE);
@@ -78,8 +79,8 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(std::size_t
     // Listeners may have moved the child meanwhile.
     if (const auto now = childIndex(*child)) {
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*now));
-        ++childOrderVersion_;
         child->setParent(nullptr);
+        childrenChanged();
     }
     if (dispose) {
         child->dispose();
@@ -131,10 +132,14 @@ void DisplayObjectContainer::setChildIndex(DisplayObject& child, std::size_t ind
     if (index >= children_.size()) {
         throw Error("setChildIndex: invalid child index");
     }
+    if (*old == index) {
+        ++childOrderVersion_;
+        return;
+    }
     auto keep = children_[*old];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*old));
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(keep));
-    ++childOrderVersion_;
+    childrenChanged();
 }
 
 void DisplayObjectContainer::swapChildrenAt(std::size_t a, std::size_t b)
@@ -143,7 +148,15 @@ void DisplayObjectContainer::swapChildrenAt(std::size_t a, std::size_t b)
         throw Error("swapChildrenAt: invalid child index");
     }
     std::swap(children_[a], children_[b]);
+    childrenChanged();
+}
+
+void DisplayObjectContainer::childrenChanged()
+{
     ++childOrderVersion_;
+    if (Stage* onStage = stage()) {
+        onStage->frameListenersChanged();
+    }
 }
 
 void DisplayObjectContainer::flatten()

@@ -72,6 +72,9 @@ protected:
 private:
     void renderFlattened(Renderer& renderer);
     void detach(std::size_t index, bool dispose);
+    // After children were added, removed or moved: a new order version, and the stage collects
+    // its frame listeners again.
+    void childrenChanged();
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
     std::uint64_t childOrderVersion_ = 0;
@@ -88,13 +91,14 @@ void DisplayObjectContainer::sortChildrenBy(const Less& less)
     // Lists are mostly re-sorted after a few of their children moved: a stable insertion pass
     // takes those without the merge sort's buffer, and hands a list far out of order over to it.
     const auto before = [&less](const auto& l, const auto& r) { return less(*l, *r); };
-    ++childOrderVersion_;
     const std::size_t n = children_.size();
     std::size_t budget = 4 * n;
+    bool moved = false;
     for (std::size_t i = 1; i < n; ++i) {
         if (!before(children_[i], children_[i - 1])) {
             continue;
         }
+        moved = true;
         std::shared_ptr<DisplayObject> moving = std::move(children_[i]);
         std::size_t j = i;
         for (; j > 0 && budget > 0 && before(moving, children_[j - 1]); --j, --budget) {
@@ -105,8 +109,13 @@ void DisplayObjectContainer::sortChildrenBy(const Less& less)
             // Each step so far kept equal children in order, so the merge sort ends where a
             // stable sort of the original order would.
             std::stable_sort(children_.begin(), children_.end(), before);
-            return;
+            break;
         }
+    }
+    if (moved) {
+        childrenChanged();
+    } else {
+        ++childOrderVersion_;
     }
 }
 

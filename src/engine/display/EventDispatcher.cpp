@@ -77,6 +77,7 @@ ListenerHandle EventDispatcher::addEventListener(const std::string& type, Listen
 {
     const auto id = registry_->nextId++;
     registry_->entries.push_back({id, type, std::make_shared<Listener>(std::move(listener))});
+    listenerAdded(type);
     return ListenerHandle(registry_, id);
 }
 

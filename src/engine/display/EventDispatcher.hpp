@@ -67,6 +67,8 @@ public:
 protected:
     // The next dispatcher up for bubbling; display objects answer their parent.
     [[nodiscard]] virtual EventDispatcher* bubbleParent() const { return nullptr; }
+    // Called after a listener of the type was added.
+    virtual void listenerAdded(const std::string& /*type*/) {}
 
 private:
     void invokeListeners(Event& event);

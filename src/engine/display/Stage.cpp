@@ -10,7 +10,8 @@ namespace vesk::engine {
 
 namespace {
 
-void collectFrameListeners(DisplayObject& object, std::vector<std::shared_ptr<DisplayObject>>& out)
+template <typename Pointer>
+void collectFrameListeners(DisplayObject& object, std::vector<Pointer>& out)
 {
     if (object.hasEventListener(DisplayObject::ENTER_FRAME)) {
         out.push_back(object.shared_from_this());
@@ -135,18 +136,35 @@ void Stage::keyUp(std::uint32_t keyCode)
 
 void Stage::advanceTime(double seconds)
 {
-    // The list's buffer is kept between frames; a frame started from a listener makes its own.
-    std::vector<std::shared_ptr<DisplayObject>> listeners;
-    listeners.swap(frameListeners_);
-    collectFrameListeners(*this, listeners);
-    for (const auto& object : listeners) {
-        if (object->stage() == this) {
+    if (dispatchingFrame_) {
+        // A frame started from a frame listener: the kept list is in use, so walk the tree.
+        std::vector<std::shared_ptr<DisplayObject>> listeners;
+        collectFrameListeners(*this, listeners);
+        for (const auto& object : listeners) {
+            if (object->stage() == this) {
+                object->dispatchEventWith(ENTER_FRAME, false, seconds);
+            }
+        }
+        return;
+    }
+    if (frameListenersDirty_) {
+        frameListenersDirty_ = false;
+        frameListeners_.clear();
+        collectFrameListeners(*this, frameListeners_);
+    }
+    // The list stays as it is until the next frame; changes made by listeners only mark it.
+    dispatchingFrame_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{dispatchingFrame_};
+    const std::uint64_t changes = frameListenerChanges_;
+    for (const auto& entry : frameListeners_) {
+        const auto object = entry.lock();
+        // While nothing changed, every object of the list is still on the stage.
+        if (object && (changes == frameListenerChanges_ || object->stage() == this)) {
             object->dispatchEventWith(ENTER_FRAME, false, seconds);
         }
-    }
-    listeners.clear();
-    if (listeners.capacity() > frameListeners_.capacity()) {
-        frameListeners_.swap(listeners);
     }
 }
 

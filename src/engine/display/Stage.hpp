@@ -44,7 +44,10 @@ public:
     void keyUp(std::uint32_t keyCode);
     [[nodiscard]] const std::vector<std::shared_ptr<Touch>>& activeTouches() const { return touches_; }
 
-    // Sends "enterFrame" (data: the passed seconds as double) to every object on the stage.
+    // Sends "enterFrame" (data: the passed seconds as double) to every object on the stage that
+    // listens for it, in tree order (parents before children, children in drawing order). Objects
+    // added or given a listener meanwhile wait for the next frame; objects taken off the stage
+    // meanwhile are passed over.
     void advanceTime(double seconds);
 
     [[nodiscard]] Rectangle localBounds() const override;
@@ -52,6 +55,15 @@ public:
     [[nodiscard]] DisplayObject* hitTest(Point local, bool forTouch = false) override;
 
 private:
+    friend class DisplayObject;
+    friend class DisplayObjectContainer;
+    // Called when the tree under the stage changes its order or members, or an object on it
+    // gains a frame listener: the listeners are collected again at the next frame.
+    void frameListenersChanged()
+    {
+        frameListenersDirty_ = true;
+        ++frameListenerChanges_;
+    }
     void dispatchTouches(DisplayObject& target);
 
     float stageWidth_;
@@ -60,7 +72,12 @@ private:
     Rectangle viewport_;
     std::vector<std::shared_ptr<Touch>> touches_;
     std::shared_ptr<Touch> hover_;
-    std::vector<std::shared_ptr<DisplayObject>> frameListeners_;
+    // The objects with frame listeners in tree order, as last collected. An entry whose listener
+    // has gone since is harmless: it is sent an event nobody hears.
+    std::vector<std::weak_ptr<DisplayObject>> frameListeners_;
+    bool frameListenersDirty_ = true;
+    std::uint64_t frameListenerChanges_ = 0;
+    bool dispatchingFrame_ = false;
 };
 
 } // namespace vesk::engine

@@ -1,6 +1,7 @@
 vesk_test_sources(engine_tests EventDispatcherTest.cpp)
 vesk_test_sources(engine_tests TransitionsTest.cpp TweenTest.cpp JugglerTest.cpp)
-vesk_test_sources(engine_tests DisplayObjectTest.cpp FilterCacheTest.cpp RendererTest.cpp TextureTest.cpp TouchTest.cpp)
+vesk_test_sources(engine_tests DisplayObjectTest.cpp FilterCacheTest.cpp RendererTest.cpp StageTest.cpp TextureTest.cpp
+                  TouchTest.cpp)
 # The developer run of the client: a few headless frames and a screenshot.
 add_test(NAME vesk_headless_screenshot
          COMMAND vesk --headless --frames 2 --screenshot ${CMAKE_CURRENT_BINARY_DIR}/vesk_smoke.png
