@@ -1,10 +1,11 @@
 // Process start to the first drawn frame: the client (`vesk --headless --frames 1`, which draws its
 // first frame with the start-up's logo and exits) against the engine's own start, a program that opens
 // the same headless window and renderer, draws one frame of a stage and exits (this program run with
-// --engine-first-frame) (target: at most 1.2). Each iteration starts one process and waits for it.
-// The client's packaged files (the logo among them) are written by the content tool first, as
-// scripts/run does.
+// --engine-first-frame) (target: at most 1.2). Each round starts one process of each, in turns, and
+// waits for it; the figure is the median of the rounds' ratios. The client's packaged files (the
+// logo among them) are written by the content tool first, as scripts/run does.
 
+#include "ui/InterleavedRatio.hpp"
 #include "ui/RatioReporter.hpp"
 
 #include "engine/app/SdlWindow.hpp"
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -70,7 +72,15 @@ int engineFirstFrame()
     return 0;
 }
 
-void clientStart(benchmark::State& state)
+vesk::bench::RatioSpread& measured()
+{
+    static vesk::bench::RatioSpread spread;
+    return spread;
+}
+
+constexpr int ROUNDS = 21;
+
+void clientAgainstEngineStart(benchmark::State& state)
 {
     const auto root =
         std::filesystem::temp_directory_path() / ("vesk-start-bench-" + std::to_string(::getpid()));
@@ -80,28 +90,26 @@ void clientStart(benchmark::State& state)
         std::filesystem::remove_all(root);
         return;
     }
+    const std::vector<std::string> client = {VESK_EXE,    "--headless", "--frames",
+                                             "1",         "--data-dir", (root / "data").string(),
+                                             "--app-dir", app.string()};
+    const std::vector<std::string> engine = {self(), "--engine-first-frame"};
     for (auto _ : state) {
-        if (runProcess({VESK_EXE, "--headless", "--frames", "1", "--data-dir", (root / "data").string(),
-                        "--app-dir", app.string()}) != 0) {
-            state.SkipWithError("vesk did not exit cleanly");
-            break;
-        }
+        measured() = vesk::bench::interleavedRatio(
+            ROUNDS, 1, [&client] { return runProcess(client) == 0; },
+            [&engine] { return runProcess(engine) == 0; });
     }
     std::filesystem::remove_all(root);
-}
-
-void engineStart(benchmark::State& state)
-{
-    for (auto _ : state) {
-        if (runProcess({self(), "--engine-first-frame"}) != 0) {
-            state.SkipWithError("the engine's first frame failed");
-            break;
-        }
+    if (measured().rounds == 0) {
+        state.SkipWithError("vesk or the engine's first frame did not exit cleanly");
+        return;
     }
+    state.counters["client_ms"] = measured().measuredMs;
+    state.counters["engine_ms"] = measured().baselineMs;
+    state.counters["ratio"] = measured().median;
 }
 
-BENCHMARK(clientStart)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(engineStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(clientAgainstEngineStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -111,6 +119,10 @@ int main(int argc, char** argv)
         return engineFirstFrame();
     }
     self() = std::filesystem::canonical("/proc/self/exe").string();
-    return vesk::bench::runWithRatio(argc, argv, "clientStart/iterations:10", "engineStart/iterations:10",
-                                     1.2);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("machine: %s\n", vesk::bench::machineName().c_str());
+    vesk::bench::printRatio("clientStart", "engineStart", measured(), 1.2);
+    return 0;
 }

@@ -38,11 +38,13 @@ TEST_F(MarqueeTest, TwoTextsRotateAndTheListIsBackInOrderAfterACycle)
 
     run(pass + 0.02);
     EXPECT_EQ(marquee->currentText(), "second");
+    EXPECT_EQ(marquee->textField()->text(), "second");
     EXPECT_GT(marquee->textField()->x(), 600);
     // Both texts were taken once: the held list is in its first order again.
     EXPECT_EQ(*texts, (std::vector<std::string>{"first", "second"}));
     run(Marquee::durationOf("second", 640));
     EXPECT_EQ(marquee->currentText(), "first");
+    EXPECT_EQ(marquee->textField()->text(), "first");
     EXPECT_EQ(marquee->texts(), texts);
 }
 
