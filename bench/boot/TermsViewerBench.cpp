@@ -2,8 +2,9 @@
 // viewer (built as the title builds it: size 12, leading -5, the agree buttons, the sample COMMON6
 // foundation played by the real animation player), against HarfBuzz shaping and FreeType advances
 // with greedy line breaking of the same text at the same size and width alone. Prints the ratio
-// (target: at most 2), and where the time goes: the viewer's first frame without the text, and our
-// text field's layout of the text alone.
+// (target: at most 2), and where the time goes: the viewer's first frame without the text, our
+// text field's layout of the text alone, a frame with nothing new on this machine's renderer, and
+// the first arrival in a run, when the glyphs in view are not yet in the atlas.
 
 #include "RatioReporter.hpp"
 #include "support/PlainProject.hpp"
@@ -20,6 +21,7 @@
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/display/text/FontLocator.hpp"
+#include "engine/display/text/FontRegistry.hpp"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -112,12 +114,19 @@ Rig& rig()
     return instance;
 }
 
-// Argument 0 shows the viewer without its text: the cost of its own pictures.
+// Argument 0 shows the viewer without its text: the cost of its own pictures; 2 shows the text on
+// an empty glyph atlas.
 void viewerFirstFrame(benchmark::State& state)
 {
     Rig& r = rig();
     const std::string text = state.range(0) != 0 ? termsText() : std::string();
+    const bool coldAtlas = state.range(0) == 2;
     for (auto _ : state) {
+        if (coldAtlas) {
+            state.PauseTiming();
+            engine::FontRegistry::shared().atlas().clear();
+            state.ResumeTiming();
+        }
         auto viewer = std::make_shared<common::TextViewer>(r.assets, false, false);
         viewer->isHTML = false;
         viewer->scrollTextFontSize = boot::TitleScreen::TERMS_FONT_SIZE;
@@ -131,6 +140,15 @@ void viewerFirstFrame(benchmark::State& state)
         viewer->removeFromParent(true);
         r.frame();
         state.ResumeTiming();
+    }
+}
+
+// A frame of the stage with nothing new: the floor of any first frame here.
+void emptyFrame(benchmark::State& state)
+{
+    Rig& r = rig();
+    for (auto _ : state) {
+        r.frame();
     }
 }
 
@@ -226,7 +244,8 @@ void shapeAndLayoutAlone(benchmark::State& state)
     }
 }
 
-BENCHMARK(viewerFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(viewerFirstFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(fieldLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(shapeAndLayoutAlone)->Unit(benchmark::kMillisecond);
 
@@ -247,7 +266,10 @@ int main(int argc, char** argv)
     std::printf("machine: %s\n", vesk::bench::machineName().c_str());
     std::printf("ratio viewerFirstFrame / shapeAndLayoutAlone = %.2f (target at most 2.00)\n", whole / base);
     std::printf("  of which the viewer's pictures without text: %.2f, the text: %.2f "
-                "(its layout alone: %.2f)\n",
-                pictures / base, (whole - pictures) / base, reporter.time("fieldLayout") / base);
+                "(its layout alone: %.2f); a frame with nothing new: %.2f\n",
+                pictures / base, (whole - pictures) / base, reporter.time("fieldLayout") / base,
+                reporter.time("emptyFrame") / base);
+    std::printf("  the first arrival in a run, on an empty glyph atlas: %.2f\n",
+                reporter.time("viewerFirstFrame/2") / base);
     return 0;
 }

@@ -37,6 +37,9 @@ public:
     // Uploads width x height BGRA pixels with straight alpha, rows top first. Throws TextureError
     // when fewer than width x height x 4 bytes are given.
     void uploadBgra(std::span<const std::uint8_t> pixels);
+    // Replaces rows [firstRow, firstRow + rows) with the BGRA pixels of those rows. Throws
+    // TextureError for rows outside the texture or too few pixels.
+    void uploadBgraRows(std::span<const std::uint8_t> pixels, int firstRow, int rows);
     // Called after the context was restored, once storage of the same size exists again.
     void setRestoreCallback(std::function<void()> callback) { restore_ = std::move(callback); }
     [[nodiscard]] bool hasRestoreCallback() const { return static_cast<bool>(restore_); }
@@ -54,6 +57,7 @@ private:
     void release();
     void forget();
     void markChanged();
+    void uploadStrips(const std::uint8_t* pixels, int firstRow, int rows);
 
     std::shared_ptr<detail::GpuContext> context_;
     int width_;

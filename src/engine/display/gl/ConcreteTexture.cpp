@@ -134,13 +134,48 @@ void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
                              pixels.data()));
         return;
     }
+    uploadStrips(pixels.data(), 0, height_);
+}
+
+void ConcreteTexture::uploadBgraRows(std::span<const std::uint8_t> pixels, int firstRow, int rows)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    if (firstRow < 0 || rows < 0 || firstRow + rows > height_ ||
+        pixels.size() / rowBytes < static_cast<std::size_t>(rows)) {
+        throw TextureError("Texture rows " + std::to_string(firstRow) + "+" + std::to_string(rows) +
+                           " out of range or short for " + std::to_string(width_) + "x" +
+                           std::to_string(height_));
+    }
+    if (renderTarget_) {
+        throw TextureError("Cannot upload pixels to a render texture");
+    }
+    if (rows == 0) {
+        return;
+    }
+    markChanged();
+    gl::GlStateGuard guard;
+    VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
+    VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    if (context_->bgraUpload) {
+        VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width_, rows, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                                pixels.data()));
+        return;
+    }
+    uploadStrips(pixels.data(), firstRow, rows);
+}
+
+// Converts to RGBA and uploads in strips, for a GPU that takes no BGRA; the texture is bound.
+void ConcreteTexture::uploadStrips(const std::uint8_t* pixels, int firstRow, int rows)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
     const std::size_t stripRows = std::max<std::size_t>(1, STRIP_BYTES / rowBytes);
     std::vector<std::uint8_t> strip(stripRows * rowBytes);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(height_); row += stripRows) {
-        const std::size_t rows = std::min(stripRows, static_cast<std::size_t>(height_) - row);
-        bgraToRgba(pixels.data() + row * rowBytes, strip.data(), rows * static_cast<std::size_t>(width_));
-        VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(row), width_,
-                                static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, strip.data()));
+    for (std::size_t row = 0; row < static_cast<std::size_t>(rows); row += stripRows) {
+        const std::size_t count = std::min(stripRows, static_cast<std::size_t>(rows) - row);
+        bgraToRgba(pixels + row * rowBytes, strip.data(), count * static_cast<std::size_t>(width_));
+        VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0,
+                                static_cast<GLint>(static_cast<std::size_t>(firstRow) + row), width_,
+                                static_cast<GLsizei>(count), GL_RGBA, GL_UNSIGNED_BYTE, strip.data()));
     }
 }
 

@@ -60,8 +60,8 @@ bool GlyphAtlas::place(int width, int height, AtlasGlyph& out)
     if (static_cast<int>(pages_.size()) >= options_.maxPages) {
         return false;
     }
-    pages_.push_back(
-        {std::vector<std::uint8_t>(static_cast<std::size_t>(options_.pageSize * options_.pageSize)), 0});
+    const auto size = static_cast<std::size_t>(options_.pageSize);
+    pages_.push_back({std::vector<std::uint8_t>(size * size), 0, std::vector<std::uint64_t>(size, 0)});
     shelves_.clear();
     out.page = static_cast<std::uint16_t>(pages_.size() - 1);
     return placeOnPage(width, height, out);
@@ -96,6 +96,7 @@ const AtlasGlyph& GlyphAtlas::glyph(const FontFace& face, std::uint32_t glyph, i
                             placed.x);
         }
         ++page.version;
+        std::fill_n(page.rowVersions.begin() + placed.y, bitmap.height, page.version);
     }
     return glyphs_.emplace(key, placed).first->second;
 }

@@ -24,6 +24,8 @@ struct AtlasGlyph {
 struct AtlasPage {
     std::vector<std::uint8_t> pixels; // pageSize x pageSize coverage values
     std::uint64_t version = 0;        // bumped on every change, for re-uploads
+    // The version each row last changed in, so that an upload can take only the newer rows.
+    std::vector<std::uint64_t> rowVersions;
 };
 
 class GlyphAtlas {

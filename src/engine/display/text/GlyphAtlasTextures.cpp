@@ -4,19 +4,38 @@
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Texture.hpp"
 
+#include <algorithm>
+#include <span>
+
 namespace vesk::engine {
 
-void GlyphAtlasTextures::upload(Page& page, std::size_t index)
+void GlyphAtlasTextures::upload(Page& page, std::size_t index, bool whole)
 {
     const AtlasPage& source = atlas_.pages()[index];
-    bgra_.resize(source.pixels.size() * 4);
-    for (std::size_t i = 0; i < source.pixels.size(); ++i) {
-        bgra_[i * 4] = 255;
-        bgra_[i * 4 + 1] = 255;
-        bgra_[i * 4 + 2] = 255;
-        bgra_[i * 4 + 3] = source.pixels[i];
+    const auto size = static_cast<std::size_t>(atlas_.pageSize());
+    std::size_t first = 0;
+    std::size_t end = size;
+    if (!whole) {
+        first = size;
+        end = 0;
+        for (std::size_t row = 0; row < size; ++row) {
+            if (source.rowVersions[row] > page.version) {
+                first = std::min(first, row);
+                end = row + 1;
+            }
+        }
     }
-    page.texture->root().uploadBgra(bgra_);
+    if (first < end) {
+        const std::span<const std::uint8_t> rows(source.pixels.data() + first * size, (end - first) * size);
+        bgra_.resize(rows.size() * 4);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            bgra_[i * 4] = 255;
+            bgra_[i * 4 + 1] = 255;
+            bgra_[i * 4 + 2] = 255;
+            bgra_[i * 4 + 3] = rows[i];
+        }
+        page.texture->root().uploadBgraRows(bgra_, static_cast<int>(first), static_cast<int>(end - first));
+    }
     page.version = source.version;
     page.generation = atlas_.generation();
 }
@@ -37,12 +56,14 @@ const Texture* GlyphAtlasTextures::page(Renderer& renderer, std::size_t index)
         page.context = context;
         page.texture->setRestoreCallback([this, index] {
             if (index < pages_.size() && index < atlas_.pages().size()) {
-                upload(pages_[index], index);
+                upload(pages_[index], index, true);
             }
         });
-        upload(page, index);
-    } else if (page.version != atlas_.pages()[index].version || page.generation != atlas_.generation()) {
-        upload(page, index);
+        upload(page, index, true);
+    } else if (page.generation != atlas_.generation()) {
+        upload(page, index, true);
+    } else if (page.version != atlas_.pages()[index].version) {
+        upload(page, index, false);
     }
     return page.texture.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The GPU copies of the glyph atlas pages: each page becomes a white texture whose alpha is the
-// glyph coverage, uploaded again when the page changed and refilled after a context loss.
+// glyph coverage; when a page changed only its changed rows are uploaded again. Refilled after a
+// context loss.
 
 #include "engine/display/text/GlyphAtlas.hpp"
 
@@ -27,7 +28,8 @@ private:
         std::uint64_t version = 0;
         std::uint64_t generation = 0;
     };
-    void upload(Page& page, std::size_t index);
+    // Uploads the whole page, or only the rows changed since the page's last upload.
+    void upload(Page& page, std::size_t index, bool whole);
 
     const GlyphAtlas& atlas_;
     std::vector<Page> pages_;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vesk::engine {
 namespace {
 
@@ -45,6 +47,29 @@ TEST(TextField, DrawsItsGlyphsWhereTheLayoutPutThem)
     EXPECT_GT(inkedPixels(pixels, 0, 0, static_cast<int>(right), 40), 300);
     EXPECT_EQ(inkedPixels(pixels, static_cast<int>(right) + 2, 0, 200, 100), 0);
     EXPECT_EQ(inkedPixels(pixels, 0, 45, 200, 100), 0);
+}
+
+// Glyphs rasterised after the atlas page was first uploaded reach the texture, and the page's
+// earlier glyphs stay as they were drawn.
+TEST(TextField, GlyphsAddedLaterReachTheAtlasTexture)
+{
+    GlTestContext gl(200, 200);
+    FontRegistry fonts;
+    fonts.loadSystemFonts();
+    Stage stage(200, 200);
+    auto first = std::make_shared<TextField>(200, 50, "日本語", whiteLeft(24), fonts);
+    stage.addChild(first);
+    const Pixels before = gl.renderer->snapshotStage(stage);
+    for (const char* text : {"漢字と仮名", "数字12345"}) {
+        auto next =
+            std::make_shared<TextField>(200, 50, text, whiteLeft(stage.numChildren() == 1 ? 24 : 40), fonts);
+        next->setY(static_cast<float>(stage.numChildren()) * 60);
+        stage.addChild(next);
+        const Pixels after = gl.renderer->snapshotStage(stage);
+        const int top = static_cast<int>(next->y());
+        EXPECT_GT(inkedPixels(after, 0, top, 200, top + 50), 300) << text;
+        EXPECT_TRUE(std::equal(before.rgba.begin(), before.rgba.begin() + 200 * 50 * 4, after.rgba.begin()));
+    }
 }
 
 TEST(TextField, RastersAtTheDensityOfTheWindow)
