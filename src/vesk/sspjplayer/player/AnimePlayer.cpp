@@ -228,7 +228,7 @@ void AnimePlayer::buildPlayerTree(const std::vector<bool>& idle)
         }
         built[part->arrayIndex()] = player;
     }
-    clearPartPlayers();
+    releasePartTree();
     anyHostingPart_ = false;
     for (auto& [index, player] : built) {
         anyHostingPart_ = anyHostingPart_ || player->hostsChildParts();
@@ -506,6 +506,31 @@ AnimePlayer::DrawPass::~DrawPass()
     }
 }
 
+// The tree of an earlier start leaves the display list; the frame tables kept by anime name
+// belong to its parts.
+void AnimePlayer::releasePartTree()
+{
+    const std::vector<std::shared_ptr<PartAnimePlayerBase>> old = partPlayers_;
+    clearPartPlayers();
+    disposeCachedFrameAttrs();
+    for (const auto& part : old) {
+        part->removeFromParent();
+        part->dispose();
+    }
+}
+
+void AnimePlayer::disposeCachedFrameAttrs()
+{
+    for (auto& [name, list] : cachedFrameAttrsMap_) {
+        for (const auto& attrs : list) {
+            if (attrs) {
+                attrs->dispose();
+            }
+        }
+    }
+    cachedFrameAttrsMap_.clear();
+}
+
 void AnimePlayer::clearPartPlayers()
 {
     if (drawDepth_ > 0) {
@@ -703,14 +728,7 @@ void AnimePlayer::dispose()
         part->dispose();
     }
     clearPartPlayers();
-    for (auto& [name, list] : cachedFrameAttrsMap_) {
-        for (const auto& attrs : list) {
-            if (attrs) {
-                attrs->dispose();
-            }
-        }
-        list.clear();
-    }
+    disposeCachedFrameAttrs();
     loadedAnimes_.clear();
 }
 

@@ -150,6 +150,8 @@ private:
 
     [[nodiscard]] std::shared_ptr<AnimePack> findPack(const std::string& name) const;
     void clearPartPlayers();
+    void releasePartTree();
+    void disposeCachedFrameAttrs();
     [[nodiscard]] bool moveTheOneChangedPart();
     void initPlayerTree();
     [[nodiscard]] std::vector<bool> findUnusedParts() const;

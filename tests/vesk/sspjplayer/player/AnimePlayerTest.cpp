@@ -320,6 +320,30 @@ TEST_F(AnimePlayerTest, EachFrameLeavesThePartsInAStableSortOfTheirLastOrder)
     player->dispose();
 }
 
+TEST_F(AnimePlayerTest, ASecondStartReplacesTheFirstTree)
+{
+    const pugi::xml_document doc = parseXml(priorityPack({{{0, 3}}, {{0, 0}, {1, 5}}}));
+    project_->animePacks().push_back(AnimePack::loadXml(doc.document_element()));
+    auto player = started();
+    const std::vector<std::shared_ptr<PartAnimePlayerBase>> first = player->partPlayers();
+    ASSERT_FALSE(first.empty());
+    // Another pack, under the same anime name.
+    player->start("prio", "main");
+    for (const auto& part : first) {
+        EXPECT_TRUE(part->isDisposed());
+        EXPECT_EQ(part->parentRaw(), nullptr);
+    }
+    player->drawFrame(1);
+    std::vector<std::pair<std::string, int>> parts;
+    for (const auto& child : player->children()) {
+        const auto* part = dynamic_cast<const PartAnimePlayerBase*>(child.get());
+        ASSERT_NE(part, nullptr);
+        parts.emplace_back(part->partName(), part->priority());
+    }
+    EXPECT_EQ(parts, (std::vector<std::pair<std::string, int>>{{"p0", 3}, {"p1", 5}}));
+    player->dispose();
+}
+
 TEST_F(AnimePlayerTest, ConfigVisibleFalseSkipsThePart)
 {
     auto player = makePlayer();
