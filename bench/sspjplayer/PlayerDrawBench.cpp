@@ -1,10 +1,10 @@
 // The animation player's per-frame work. drawFrame over 200 part players (10 with colour matrices)
 // against setting the same transforms and alphas on 200 plain engine images (target at most 1.5x
 // and 1 us per part), also as a late 5-frame tick with drop-frame on and off; the re-sort after
-// one priority change against std::stable_sort of 200 pointers (target at most 2x); and the draw
-// calls of a frame of 150 parts from 3 cell maps with mixed blend modes against the runs of
-// (texture, blend mode, filter) in draw order. Fails when a frame without a priority change would
-// sort. Runs offscreen (SDL_VIDEODRIVER=offscreen).
+// one priority change against std::stable_sort of 200 pointers (target at most 2x), and after
+// many for comparison; and the draw calls of a frame of 150 parts from 3 cell maps with mixed
+// blend modes against the runs of (texture, blend mode, filter) in draw order. Fails when a frame
+// without a priority change would sort. Runs offscreen (SDL_VIDEODRIVER=offscreen).
 
 #include "RatioReporter.hpp"
 
@@ -180,23 +180,33 @@ void lateTick(benchmark::State& state)
     player->dispose();
 }
 
-// One part changes its priority, then the end-of-frame step re-sorts.
-void resortAfterOneChange(benchmark::State& state)
+// Parts change their priority since the frame last ordered (part f moves to the front on frame f),
+// then the end-of-frame step re-sorts: one part after frame f - 1, up to 59 after frame 0.
+void resortAfter(benchmark::State& state, bool oneChange)
 {
     const auto player = world().player(PARTS, 0);
     int frame = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        player->drawFrame(0);
+        player->drawFrame(oneChange ? frame - 1 : 0);
         for (const auto& part : player->partPlayers()) {
             part->draw(frame);
         }
-        player->setPartOrderDirtyFlag(true);
         state.ResumeTiming();
         player->draw(frame);
         frame = frame % (FRAMES - 1) + 1;
     }
     player->dispose();
+}
+
+void resortAfterOneChange(benchmark::State& state)
+{
+    resortAfter(state, true);
+}
+
+void resortAfterManyChanges(benchmark::State& state)
+{
+    resortAfter(state, false);
 }
 
 void stableSortOfPointers(benchmark::State& state)
@@ -226,6 +236,7 @@ BENCHMARK(drawFrame);
 BENCHMARK(plainImages);
 BENCHMARK(lateTick)->Arg(1)->Arg(0);
 BENCHMARK(resortAfterOneChange);
+BENCHMARK(resortAfterManyChanges);
 BENCHMARK(stableSortOfPointers);
 
 // Leaves that draw, in draw order, with the blend mode in force.
@@ -303,8 +314,10 @@ int main(int argc, char** argv)
             reporter.time("drawFrame") / plain, reporter.time("drawFrame") / PARTS / 1000.0);
         std::printf("late 5-frame tick: drop-frame on %.1f us, off %.1f us\n",
                     reporter.time("lateTick/1") / 1000.0, reporter.time("lateTick/0") / 1000.0);
-        std::printf("ratio resortAfterOneChange / stableSortOfPointers = %.2f (target at most 2.00)\n",
-                    reporter.time("resortAfterOneChange") / sort);
+        std::printf("ratio resortAfterOneChange / stableSortOfPointers = %.2f (target at most 2.00); after "
+                    "many changes %.2f\n",
+                    reporter.time("resortAfterOneChange") / sort,
+                    reporter.time("resortAfterManyChanges") / sort);
     }
     reportDrawCalls();
     return unchangedFrameSortsNothing() ? 0 : 1;
