@@ -193,6 +193,7 @@ FrameAttributes::FrameAttributes(const Anime& anime, std::shared_ptr<const PartA
             buildVertexTable(*vert);
         }
     }
+    buildSteps();
 }
 
 void FrameAttributes::buildNumberTable(const AttributeKind& kind, const Attribute& track)
@@ -305,25 +306,72 @@ engine::Matrix FrameAttributes::transformAt(int t, float scale) const
             static_cast<float>(-getNumberAt(AttributeKind::POSY, t, 0))};
 }
 
-const FrameValues& FrameAttributes::bakeValues(int t) const
+FrameSteps FrameAttributes::stepsAt(int t) const
 {
-    FrameValues v;
-    v.transform = transformAt(t);
-    v.alpha = getNumberAt(AttributeKind::ALPH, t, 1);
-    v.cell = getCellRef(t);
+    FrameSteps steps;
+    steps.cell = getCellRef(t);
     if (const Attribute* vcol = attribute(AttributeKind::VCOL)) {
-        v.colorBlend = vcol->findLeft<ColorBlend>(t);
+        steps.colorBlend = vcol->findLeft<ColorBlend>(t);
     }
-    v.priority = getAttrInt(AttributeKind::PRIO, t, 0);
-    v.hidden = getAttrBoolean(AttributeKind::HIDE, t, true);
-    FrameValues* kept = values_ && partAnime_ ? values_->slot(t, column_) : nullptr;
+    steps.priority = getAttrInt(AttributeKind::PRIO, t, 0);
+    steps.hidden = getAttrBoolean(AttributeKind::HIDE, t, true);
+    return steps;
+}
+
+// The stepped values change only on the frames of their keys: one run starts at 0 and one at
+// each such frame inside the animation that changes them.
+void FrameAttributes::buildSteps()
+{
+    if (frameCount_ <= 0) {
+        return;
+    }
+    std::vector<std::int32_t> starts{0};
+    for (const AttributeKind* kind :
+         {&AttributeKind::PRIO, &AttributeKind::HIDE, &AttributeKind::CELL, &AttributeKind::VCOL}) {
+        if (const Attribute* track = attribute(*kind)) {
+            for (const std::int32_t time : track->times()) {
+                if (time > 0 && time < frameCount_) {
+                    starts.push_back(time);
+                }
+            }
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (const std::int32_t start : starts) {
+        FrameSteps steps = stepsAt(start);
+        if (steps_.empty() || !(steps == steps_.back())) {
+            stepStarts_.push_back(start);
+            steps_.push_back(steps);
+        }
+    }
+}
+
+const FrameMotion& FrameAttributes::workOutMotion(int t) const
+{
+    FrameMotion m;
+    m.transform = transformAt(t);
+    m.alpha = static_cast<float>(getNumberAt(AttributeKind::ALPH, t, 1));
+    FrameMotion* kept = values_ && partAnime_ ? values_->slot(t, column_) : nullptr;
     if (kept == nullptr) {
-        outside_ = v;
-        return outside_;
+        m.step = FrameMotion::OUTSIDE;
+        outsideSteps_ = stepsAt(t);
+        outsideMotion_ = m;
+        return outsideMotion_;
     }
-    v.baked = true;
-    *kept = v;
+    const auto after = std::upper_bound(stepStarts_.begin(), stepStarts_.end(), t);
+    m.step = static_cast<std::uint32_t>(after - stepStarts_.begin() - 1);
+    *kept = m;
     return *kept;
+}
+
+const FrameValues& FrameAttributes::valuesAt(int t) const
+{
+    const FrameMotion& motion = motionAt(t);
+    const FrameSteps& stepped = steps(motion);
+    lastValues_ = {motion.transform,   motion.alpha,     stepped.cell,
+                   stepped.colorBlend, stepped.priority, stepped.hidden};
+    return lastValues_;
 }
 
 double FrameAttributes::bezier(double start, double end, double time, const Curve& c)
@@ -362,6 +410,8 @@ void FrameAttributes::dispose()
     numberConstants_.fill(INVALID_NUMBER);
     vertexTable_ = {};
     vertexConstant_.reset();
+    stepStarts_ = {};
+    steps_ = {};
     values_.reset();
     tracks_ = 0;
 }

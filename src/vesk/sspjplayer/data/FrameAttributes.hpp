@@ -50,15 +50,23 @@ public:
 
     // The part's own transform at frame t, its scale factors multiplied by `scale`.
     [[nodiscard]] engine::Matrix transformAt(int t, float scale = 1) const;
-    // The values of frame t, worked out on the first call for that frame and kept (56 bytes a
-    // frame); a frame outside the animation is worked out on every call.
-    [[nodiscard]] const FrameValues& valuesAt(int t) const
+    // The moving values of frame t, worked out on the first call for that frame and kept (32
+    // bytes a frame); a frame outside the animation is worked out on every call.
+    [[nodiscard]] const FrameMotion& motionAt(int t) const
     {
-        if (const FrameValues* kept = values_ ? values_->baked(t, column_) : nullptr) {
+        if (const FrameMotion* kept = values_ ? values_->kept(t, column_) : nullptr) {
             return *kept;
         }
-        return bakeValues(t);
+        return workOutMotion(t);
     }
+    // The stepped values a record of motionAt names; for a frame outside the animation, those of
+    // the frame last worked out.
+    [[nodiscard]] const FrameSteps& steps(const FrameMotion& motion) const
+    {
+        return motion.step < steps_.size() ? steps_[motion.step] : outsideSteps_;
+    }
+    // Both for frame t; the reference holds until the next call.
+    [[nodiscard]] const FrameValues& valuesAt(int t) const;
 
     // One value of a Bezier segment from `start` to `end` at ratio `time`, over the frames
     // c.startKeyTime to c.endKeyTime; 8 rounds of bisection find the curve parameter.
@@ -72,7 +80,9 @@ public:
 private:
     void buildNumberTable(const AttributeKind& kind, const Attribute& track);
     void buildVertexTable(const Attribute& track);
-    const FrameValues& bakeValues(int t) const;
+    void buildSteps();
+    [[nodiscard]] FrameSteps stepsAt(int t) const;
+    const FrameMotion& workOutMotion(int t) const;
 
     // Read on every drawn frame: first, together.
     std::shared_ptr<FrameValueTable> values_;
@@ -85,7 +95,12 @@ private:
     std::array<double, AttributeKind::NUM_OF_KINDS> numberConstants_;
     std::vector<VertexAnime> vertexTable_;
     std::optional<VertexAnime> vertexConstant_;
-    mutable FrameValues outside_;
+    // The runs of frames between the keys of the stepped tracks: their first frames and values.
+    std::vector<std::int32_t> stepStarts_;
+    std::vector<FrameSteps> steps_;
+    mutable FrameMotion outsideMotion_;
+    mutable FrameSteps outsideSteps_;
+    mutable FrameValues lastValues_;
 };
 
 inline constexpr std::array<const AttributeKind*, 10> FrameAttributes::NUMBER_ATTRS{

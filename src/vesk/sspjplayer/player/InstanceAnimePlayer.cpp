@@ -27,14 +27,14 @@ InstanceAnimePlayer::InstanceAnimePlayer(std::shared_ptr<Part> part, AnimePlayer
 
 void InstanceAnimePlayer::draw(int t)
 {
-    if (isDisposed() || !part()->show() || !frameAttr()) {
+    if (isDisposed() || !drawable()) {
         return;
     }
     const FrameAttributes& attrs = *frameAttr();
     const FrameValues values = attrs.valuesAt(t);
     setPriority(values.priority);
     setVisible(!values.hidden);
-    setAlpha(static_cast<float>(values.alpha));
+    setAlpha(values.alpha);
     if (attrs.hasAttr(AttributeKind::IPRM)) {
         const Attribute* track = attrs.attribute(AttributeKind::IPRM);
         const Instance* param = track != nullptr ? track->findLeft<Instance>(t) : nullptr;

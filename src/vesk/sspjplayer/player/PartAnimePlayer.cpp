@@ -56,8 +56,8 @@ engine::ColorMatrixFilter::Values blendMatrix(const BlendType& type, std::uint32
 } // namespace
 
 PartAnimePlayer::PartAnimePlayer(const PartAnimePlayerParams& params)
-    : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer), config_(params.config),
-      cellMaps_(params.cellMaps)
+    : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer),
+      configRaw_(params.config.get()), config_(params.config), cellMaps_(params.cellMaps)
 {
     if (part() && part()->partType() == PartType::Instance) {
         throw engine::Error("partType mismatch");
@@ -65,7 +65,10 @@ PartAnimePlayer::PartAnimePlayer(const PartAnimePlayerParams& params)
     objectType_ = objectTypeOf(config_);
     if (part()) {
         normalPart_ = part()->partType() == PartType::Normal;
-        inherit_ = part()->inheritFlags();
+        if (const InheritFlags* inherit = part()->inheritFlags().get()) {
+            inheritHide_ = inherit->hide;
+            inheritAlpha_ = inherit->alph;
+        }
     }
 }
 
@@ -87,40 +90,46 @@ void PartAnimePlayer::resetAnime(std::shared_ptr<FrameAttributes> frameAttribute
     const FrameAttributes* attrs = frameAttributes.get();
     uvTracks_ = attrs && (attrs->hasAttr(AttributeKind::UVTX) || attrs->hasAttr(AttributeKind::UVTY));
     vertexTrack_ = attrs && attrs->hasAttr(AttributeKind::VERT);
+    stepsRun_ = FrameMotion::NOT_KEPT;
     PartAnimePlayerBase::resetAnime(std::move(frameAttributes));
 }
 
 void PartAnimePlayer::draw(int t)
 {
-    if (isDisposed() || !part()->show() || !frameAttr()) {
+    if (isDisposed() || !drawable()) {
         return;
     }
-    const FrameValues& values = frameValues(t);
+    const FrameMotion& motion = frameMotion(t);
+    if (motion.step != stepsRun_ || motion.step == FrameMotion::OUTSIDE) {
+        takeSteps(motion);
+    }
+    // Read now: the new cell's listeners may replace the tables.
+    const float ownAlpha = motion.alpha;
     if (normalPart_) {
-        setPriority(values.priority);
-        if (values.cell != nullptr && values.cell != currentCellRef_) {
-            updateCell(*values.cell, frameAttr()->getNumberAt(AttributeKind::PVTX, t, 0),
+        setPriority(steps_.priority);
+        if (steps_.cell != nullptr && steps_.cell != currentCellRef_) {
+            updateCell(*steps_.cell, frameAttr()->getNumberAt(AttributeKind::PVTX, t, 0),
                        frameAttr()->getNumberAt(AttributeKind::PVTY, t, 0));
             // The new object's listeners may have disposed the player.
             if (isDisposed()) {
                 return;
             }
         }
-        if (image_) {
-            if (uvTracks_) {
-                uvAnimation(t);
-            }
-            if (values.colorBlend != nullptr) {
-                blendColor(*values.colorBlend);
-            }
-            if (vertexTrack_) {
-                if (auto* distortion = dynamic_cast<DistortionImage*>(image_.get())) {
-                    distortion->distortVertices(frameAttr()->getVertexAnimeAt(t));
-                }
-            }
+        if (image_ && (uvTracks_ || steps_.colorBlend != nullptr || vertexTrack_)) {
+            applyImageTracks(t);
         }
     }
-    updateVisibility(values);
+    if (parentPlayer() == nullptr && configRaw_ == nullptr) {
+        // Nothing to take over: shown unless hidden, with its own alpha.
+        setHideFlag(steps_.hidden);
+        setConfigHideFlag(false);
+        setVisible(!steps_.hidden);
+        if (!steps_.hidden && ownAlpha != alpha()) {
+            setAlpha(ownAlpha);
+        }
+    } else {
+        updateVisibility(steps_.hidden, ownAlpha);
+    }
     engine::Matrix m = updateTransformationMatrix(t);
     PartAnimePlayerBase* parent = parentPlayer();
     if (parent != nullptr && !parent->hostsChildParts()) {
@@ -129,18 +138,38 @@ void PartAnimePlayer::draw(int t)
     setTransformationMatrix(m);
 }
 
-void PartAnimePlayer::updateVisibility(const FrameValues& values)
+void PartAnimePlayer::takeSteps(const FrameMotion& motion)
 {
-    setHideFlag(values.hidden);
-    setConfigHideFlag(config_ && config_->hiddenByConfig());
+    steps_ = frameAttr()->steps(motion);
+    stepsRun_ = motion.step;
+}
+
+void PartAnimePlayer::applyImageTracks(int t)
+{
+    if (uvTracks_) {
+        uvAnimation(t);
+    }
+    if (steps_.colorBlend != nullptr) {
+        blendColor(*steps_.colorBlend);
+    }
+    if (vertexTrack_) {
+        if (auto* distortion = dynamic_cast<DistortionImage*>(image_.get())) {
+            distortion->distortVertices(frameAttr()->getVertexAnimeAt(t));
+        }
+    }
+}
+
+void PartAnimePlayer::updateVisibility(bool hidden, float ownAlpha)
+{
+    setHideFlag(hidden);
+    setConfigHideFlag(configRaw_ != nullptr && configRaw_->hiddenByConfig());
     bool shown = !hideFlag() && !configHideFlag();
     PartAnimePlayerBase* parent = parentPlayer();
-    const InheritFlags* inherit = inherit_.get();
     if (parent != nullptr) {
         if (parent->configHideFlag()) {
             setConfigHideFlag(true);
             shown = false;
-        } else if (inherit != nullptr && inherit->hide) {
+        } else if (inheritHide_) {
             setHideFlag(parent->hideFlag());
             shown = shown && !parent->hideFlag();
         }
@@ -149,20 +178,19 @@ void PartAnimePlayer::updateVisibility(const FrameValues& values)
     if (!shown) {
         return;
     }
-    double alpha = values.alpha;
+    float alpha = ownAlpha;
     // Hosted parts take their parent's alpha through the display tree.
-    if (parent != nullptr && inherit != nullptr && inherit->alph && !parent->hostsChildParts()) {
-        alpha *= parent->alpha();
+    if (parent != nullptr && inheritAlpha_ && !parent->hostsChildParts()) {
+        alpha = static_cast<float>(static_cast<double>(ownAlpha) * parent->alpha());
     }
-    const auto value = static_cast<float>(alpha);
-    if (value != this->alpha()) {
-        setAlpha(value);
+    if (alpha != this->alpha()) {
+        setAlpha(alpha);
     }
 }
 
 engine::Matrix PartAnimePlayer::updateTransformationMatrix(int t) const
 {
-    return frameValues(t).transform;
+    return frameMotion(t).transform;
 }
 
 void PartAnimePlayer::updateCell(const CellRef& ref, double pivotX, double pivotY)
@@ -279,7 +307,7 @@ void PartAnimePlayer::dispose()
     currentCellRef_ = nullptr;
     currentCell_.reset();
     config_.reset();
-    inherit_.reset();
+    configRaw_ = nullptr;
     appliedFilter_.reset();
 }
 

@@ -4,6 +4,7 @@
 // corner offsets, visibility, alpha and transform every drawn frame.
 
 #include "vesk/sspjplayer/data/ColorBlend.hpp"
+#include "vesk/sspjplayer/data/FrameValues.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayerBase.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayerParams.hpp"
 #include "vesk/sspjplayer/player/PartConfig.hpp"
@@ -23,8 +24,6 @@ namespace vesk::sspjplayer {
 class Cell;
 class CellMap;
 class CellRef;
-struct FrameValues;
-struct InheritFlags;
 
 class PartAnimePlayer : public PartAnimePlayerBase {
 public:
@@ -41,7 +40,11 @@ public:
 
     [[nodiscard]] const std::shared_ptr<engine::DisplayObject>& object() const { return image_; }
     [[nodiscard]] const std::shared_ptr<PartConfig>& config() const { return config_; }
-    void setConfig(std::shared_ptr<PartConfig> config) { config_ = std::move(config); }
+    void setConfig(std::shared_ptr<PartConfig> config)
+    {
+        config_ = std::move(config);
+        configRaw_ = config_.get();
+    }
     [[nodiscard]] int objectType() const { return objectType_; }
     [[nodiscard]] const std::shared_ptr<Cell>& currentCell() const { return currentCell_; }
     [[nodiscard]] const std::vector<std::shared_ptr<CellMap>>& cellMaps() const { return cellMaps_; }
@@ -62,17 +65,25 @@ private:
     [[nodiscard]] std::shared_ptr<engine::DisplayObject> createObject(const Cell& cell);
     void uvAnimation(int t);
     void blendColor(const ColorBlend& blend);
-    void updateVisibility(const FrameValues& values);
+    void takeSteps(const FrameMotion& motion);
+    // UV shift, colour blend and corner offsets of the shown object.
+    void applyImageTracks(int t);
+    void updateVisibility(bool hidden, float ownAlpha);
 
-    // What every drawn frame reads comes first, together. Fixed with the part: whether it
-    // shows cells and what it takes from its parent; with the animation: its UV and VERT tracks.
+    // What every drawn frame reads, together, right after the base's. Fixed with the part:
+    // whether it shows cells and what it takes from its parent; with the animation: its UV and
+    // VERT tracks; then the stepped values of the run of frames last drawn, and that run.
+    std::uint32_t stepsRun_ = FrameMotion::NOT_KEPT;
     bool normalPart_ = false;
+    bool inheritHide_ = false;
+    bool inheritAlpha_ = false;
     bool uvTracks_ = false;
     bool vertexTrack_ = false;
+    FrameSteps steps_;
     const CellRef* currentCellRef_ = nullptr;
     std::shared_ptr<engine::DisplayObject> image_;
+    const PartConfig* configRaw_ = nullptr;
     std::shared_ptr<PartConfig> config_;
-    std::shared_ptr<const InheritFlags> inherit_;
     std::vector<std::shared_ptr<CellMap>> cellMaps_;
     std::shared_ptr<Cell> currentCell_;
     int currentMapId_ = 0;

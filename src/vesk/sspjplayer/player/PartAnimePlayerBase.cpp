@@ -23,9 +23,9 @@ int childRank(const engine::DisplayObject& o)
 
 PartAnimePlayerBase::PartAnimePlayerBase(std::shared_ptr<Part> part, AnimePlayer& rootPlayer,
                                          PartAnimePlayerBase* parentPlayer)
-    : part_(std::move(part)), parentPlayer_(parentPlayer),
+    : part_(std::move(part)),
       rootWeak_(std::static_pointer_cast<AnimePlayer>(rootPlayer.weak_from_this().lock())),
-      rootPlayer_(&rootPlayer)
+      rootPlayer_(&rootPlayer), partRaw_(part_.get()), parentPlayer_(parentPlayer)
 {
 }
 
@@ -33,12 +33,15 @@ void PartAnimePlayerBase::resetAnime(std::shared_ptr<FrameAttributes> frameAttri
 {
     frameAttr_ = std::move(frameAttributes);
     valueTable_ = frameAttr_ ? frameAttr_->valueTable() : nullptr;
-    valueColumn_ = frameAttr_ ? frameAttr_->valueColumn() : 0;
+    frameAttrRaw_ = frameAttr_.get();
+    motionColumn_ = valueTable_ ? valueTable_->column(frameAttr_->valueColumn()) : nullptr;
+    motionStride_ = motionColumn_ ? static_cast<std::uint32_t>(valueTable_->columns()) : 0;
+    motionFrames_ = motionColumn_ ? static_cast<std::uint32_t>(valueTable_->frameCount()) : 0;
 }
 
-const FrameValues& PartAnimePlayerBase::workOutFrameValues(int t) const
+const FrameMotion& PartAnimePlayerBase::workOutMotion(int t) const
 {
-    return frameAttr_->valuesAt(t);
+    return frameAttr_->motionAt(t);
 }
 
 void PartAnimePlayerBase::draw(int /*t*/) {}
@@ -74,11 +77,16 @@ void PartAnimePlayerBase::dispose()
     isDisposed_ = true;
     removeChildren(true);
     part_.reset();
+    partRaw_ = nullptr;
     if (frameAttr_) {
         frameAttr_->dispose();
         frameAttr_.reset();
     }
+    frameAttrRaw_ = nullptr;
     valueTable_.reset();
+    motionColumn_ = nullptr;
+    motionStride_ = 0;
+    motionFrames_ = 0;
     parentPlayer_ = nullptr;
     rootPlayer_ = nullptr;
     rootWeak_.reset();
@@ -104,13 +112,11 @@ void PartAnimePlayerBase::sortChildParts()
     });
 }
 
-void PartAnimePlayerBase::setPriority(int prio)
+void PartAnimePlayerBase::changePriority(int prio)
 {
-    if (prio != priority_) {
-        priority_ = prio;
-        if (AnimePlayer* root = rootPlayer()) {
-            root->priorityChanged(*this);
-        }
+    priority_ = prio;
+    if (AnimePlayer* root = rootPlayer()) {
+        root->priorityChanged(*this);
     }
 }
 

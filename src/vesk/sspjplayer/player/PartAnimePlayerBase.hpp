@@ -3,10 +3,12 @@
 // priority and the hide state its children inherit.
 
 #include "vesk/sspjplayer/data/FrameValueTable.hpp"
+#include "vesk/sspjplayer/data/Part.hpp"
 
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/Matrix.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,7 +16,6 @@ namespace vesk::sspjplayer {
 
 class AnimePlayer;
 class FrameAttributes;
-class Part;
 
 class PartAnimePlayerBase : public engine::DisplayObjectContainer {
 public:
@@ -47,35 +48,54 @@ public:
     [[nodiscard]] static engine::Matrix ownTransform(const FrameAttributes& attrs, int t, float scale = 1);
 
 protected:
+    // Whether the part is to be drawn: it shows and has frame tables.
+    [[nodiscard]] bool drawable() const { return partRaw_ != nullptr && partRaw_->show() && frameAttrRaw_; }
     // The PRIO of the drawn frame; a change marks the root player's order dirty.
-    void setPriority(int prio);
+    void setPriority(int prio)
+    {
+        if (prio != priority_) {
+            changePriority(prio);
+        }
+    }
     void setHideFlag(bool v) { hideFlag_ = v; }
     void setConfigHideFlag(bool v) { configHideFlag_ = v; }
 
-    // The kept values of frame t, read without going through the frame tables once worked out.
-    [[nodiscard]] const FrameValues& frameValues(int t) const
+    // The kept moving values of frame t, read without going through the frame tables once
+    // worked out.
+    [[nodiscard]] const FrameMotion& frameMotion(int t) const
     {
-        if (const FrameValues* kept = valueTable_ ? valueTable_->baked(t, valueColumn_) : nullptr) {
-            return *kept;
+        if (static_cast<std::uint32_t>(t) < motionFrames_) {
+            const FrameMotion& kept = motionColumn_[static_cast<std::size_t>(t) * motionStride_];
+            if (kept.step != FrameMotion::NOT_KEPT) {
+                return kept;
+            }
         }
-        return workOutFrameValues(t);
+        return workOutMotion(t);
     }
 
 private:
-    [[nodiscard]] const FrameValues& workOutFrameValues(int t) const;
+    [[nodiscard]] const FrameMotion& workOutMotion(int t) const;
+    void changePriority(int prio);
 
-    // What every drawn frame reads comes first, together.
+    // Held for the part player's life; what each frame reads of them is copied below.
     std::shared_ptr<Part> part_;
     std::shared_ptr<FrameAttributes> frameAttr_;
     std::shared_ptr<FrameValueTable> valueTable_;
-    std::size_t valueColumn_ = 0;
+    std::weak_ptr<AnimePlayer> rootWeak_;
+    AnimePlayer* rootPlayer_;
+    // What every drawn frame reads, together and last, next to what a subclass reads.
+    const Part* partRaw_;
+    const FrameAttributes* frameAttrRaw_ = nullptr;
+    // Frame 0 of the part's column of the kept values, the slots from one frame to the next,
+    // and the frames (0 without a column).
+    const FrameMotion* motionColumn_ = nullptr;
+    std::uint32_t motionStride_ = 0;
+    std::uint32_t motionFrames_ = 0;
     PartAnimePlayerBase* parentPlayer_;
     int priority_ = 0;
     bool isDisposed_ = false;
     bool hideFlag_ = false;
     bool configHideFlag_ = false;
-    std::weak_ptr<AnimePlayer> rootWeak_;
-    AnimePlayer* rootPlayer_;
 };
 
 } // namespace vesk::sspjplayer

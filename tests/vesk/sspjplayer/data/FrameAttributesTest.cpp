@@ -237,6 +237,26 @@ TEST(FrameAttributesTest, FrameValuesAreTheTracksAtThatFrameAndAreKept)
     EXPECT_EQ(fa.valuesAt(8).priority, 0);
 }
 
+TEST(FrameAttributesTest, SteppedValuesOfEveryFrameMatchTheKeysAroundIt)
+{
+    // Keys before the first frame, on one frame twice, repeating a value, and after the last.
+    const FrameAttributes fa =
+        build("<attribute tag='PRIO'><key time='-3'><value>2</value></key><key time='4'><value>2</value>"
+              "</key><key time='6'><value>9</value></key><key time='12'><value>1</value></key></attribute>"
+              "<attribute tag='HIDE'><key time='1'><value>0</value></key><key time='6'><value>1</value></key>"
+              "<key time='6'><value>0</value></key></attribute>"
+              "<attribute tag='CELL'><key time='5'><value><mapId>0</mapId><name>x</name></value></key>"
+              "<key time='9'><value><mapId>0</mapId><name>y</name></value></key></attribute>",
+              10);
+    for (int t = -2; t <= 13; ++t) {
+        SCOPED_TRACE(t);
+        const FrameValues& v = fa.valuesAt(t);
+        EXPECT_EQ(v.cell, fa.getCellRef(t));
+        EXPECT_EQ(v.priority, fa.getAttrInt(AttributeKind::PRIO, t, 0));
+        EXPECT_EQ(v.hidden, fa.getAttrBoolean(AttributeKind::HIDE, t, true));
+    }
+}
+
 TEST(FrameAttributesTest, ATrackHeldAtTheInvalidNumberReadsAsNoTrack)
 {
     const FrameAttributes fa = build(twoKeys("POSX", 0, "-10000", 10, "-10000", "linear"));
