@@ -21,25 +21,6 @@ void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> filter)
     }
 }
 
-void DisplayObject::setX(float v)
-{
-    syncProperties();
-    x_ = v;
-    moveMatrix();
-}
-void DisplayObject::setY(float v)
-{
-    syncProperties();
-    y_ = v;
-    moveMatrix();
-}
-void DisplayObject::setPosition(float x, float y)
-{
-    syncProperties();
-    x_ = x;
-    y_ = y;
-    moveMatrix();
-}
 void DisplayObject::setPivotX(float v)
 {
     syncProperties();
@@ -94,19 +75,6 @@ void DisplayObject::setRotation(float radians)
     syncProperties();
     rotation_ = radians;
     markTransformDirty();
-}
-
-void DisplayObject::setAlpha(float v)
-{
-    alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-
-void DisplayObject::setTransformationMatrix(const Matrix& m)
-{
-    matrix_ = m;
-    matrixDirty_ = false;
-    matrixFromProperties_ = false;
-    propertiesDirty_ = true;
 }
 
 void DisplayObject::decomposeMatrix() const

@@ -47,9 +47,26 @@ public:
     [[nodiscard]] float skewY() const { return properties().skewY_; }
     // Radians, clockwise on screen (y points down).
     [[nodiscard]] float rotation() const { return properties().rotation_; }
-    void setX(float v);
-    void setY(float v);
-    void setPosition(float x, float y);
+    // Inline: moving objects is the commonest change of a frame.
+    void setX(float v)
+    {
+        syncProperties();
+        x_ = v;
+        moveMatrix();
+    }
+    void setY(float v)
+    {
+        syncProperties();
+        y_ = v;
+        moveMatrix();
+    }
+    void setPosition(float x, float y)
+    {
+        syncProperties();
+        x_ = x;
+        y_ = y;
+        moveMatrix();
+    }
     void setPivotX(float v);
     void setPivotY(float v);
     void setPivot(float x, float y);
@@ -69,14 +86,20 @@ public:
         }
         return matrix_;
     }
-    void setTransformationMatrix(const Matrix& m);
+    void setTransformationMatrix(const Matrix& m)
+    {
+        matrix_ = m;
+        matrixDirty_ = false;
+        matrixFromProperties_ = false;
+        propertiesDirty_ = true;
+    }
     // The transform from this object's space into the space of `target` (null: the root's space).
     [[nodiscard]] Matrix transformationMatrixTo(const DisplayObject* target) const;
     [[nodiscard]] Point localToGlobal(Point p) const;
     [[nodiscard]] Point globalToLocal(Point p) const;
 
     [[nodiscard]] float alpha() const { return alpha_; }
-    void setAlpha(float v);
+    void setAlpha(float v) { alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
     [[nodiscard]] bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     [[nodiscard]] bool touchable() const { return touchable_; }

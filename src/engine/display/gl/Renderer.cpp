@@ -35,12 +35,25 @@ struct Projection {
 
 // parent * child; a parent that only moves (the usual case) moves the child alone, to the same
 // result without the products.
+// A parent's transform as applied to its children: one that only translates adds its translation.
+struct ParentMatrix {
+    explicit ParentMatrix(const Matrix& parent)
+        : m(parent), translates(parent.a == 1 && parent.b == 0 && parent.c == 0 && parent.d == 1)
+    {
+    }
+    [[gnu::always_inline]] Matrix apply(const Matrix& child) const
+    {
+        return translates ? Matrix{child.a, child.b, child.c, child.d, child.tx + m.tx, child.ty + m.ty}
+                          : m * child;
+    }
+
+    Matrix m;
+    bool translates;
+};
+
 [[gnu::always_inline]] inline Matrix concat(const Matrix& parent, const Matrix& child)
 {
-    if (parent.a == 1 && parent.b == 0 && parent.c == 0 && parent.d == 1) {
-        return {child.a, child.b, child.c, child.d, child.tx + parent.tx, child.ty + parent.ty};
-    }
-    return parent * child;
+    return ParentMatrix(parent).apply(child);
 }
 
 } // namespace
@@ -458,15 +471,17 @@ void Renderer::renderObject(DisplayObject& child)
 
 void Renderer::renderChildren(std::span<const std::shared_ptr<DisplayObject>> children)
 {
+    // Every child leaves the state as it found it, so the parent's is read once.
+    const ParentMatrix parent(states_.back().matrix);
+    const float parentAlpha = states_.back().alpha;
     for (const auto& entry : children) {
         DisplayObject& child = *entry;
         const Quad* quad = child.asQuad();
         // The plain meshes of renderObject, without the call.
         if (quad != nullptr && child.visible() && child.alpha() > 0 && !child.disposed() && !child.filter() &&
             child.blendMode() == BlendMode::Auto) {
-            const State& top = states_.back();
-            appendQuad(quad->vertices(), quad->texture(), concat(top.matrix, child.transformationMatrix()),
-                       top.alpha * child.alpha());
+            appendQuad(quad->vertices(), quad->texture(), parent.apply(child.transformationMatrix()),
+                       parentAlpha * child.alpha());
         } else {
             renderObject(child);
         }
