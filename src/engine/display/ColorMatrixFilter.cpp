@@ -18,6 +18,7 @@ ColorMatrixFilter::ColorMatrixFilter(const Values& matrix) : matrix_(matrix) {}
 void ColorMatrixFilter::reset()
 {
     matrix_ = IDENTITY;
+    ++changes_;
 }
 
 bool ColorMatrixFilter::isIdentity() const
@@ -39,6 +40,7 @@ void ColorMatrixFilter::concat(const Values& other)
         }
     }
     matrix_ = result;
+    ++changes_;
 }
 
 void ColorMatrixFilter::tint(std::uint32_t rgb, float amount)

@@ -17,7 +17,13 @@ public:
     explicit ColorMatrixFilter(const Values& matrix);
 
     [[nodiscard]] const Values& matrix() const { return matrix_; }
-    void setMatrix(const Values& matrix) { matrix_ = matrix; }
+    void setMatrix(const Values& matrix)
+    {
+        matrix_ = matrix;
+        ++changes_;
+    }
+    // Grows each time the matrix is set or changed.
+    [[nodiscard]] std::uint64_t changes() const { return changes_; }
     void reset();
     // Applies `other` after the current matrix.
     void concat(const Values& other);
@@ -35,6 +41,7 @@ public:
 
 private:
     Values matrix_;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace vesk::engine

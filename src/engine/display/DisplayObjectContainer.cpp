@@ -129,16 +129,25 @@ void DisplayObjectContainer::setChildIndex(DisplayObject& child, std::size_t ind
     if (!old) {
         throw Error("setChildIndex: not a child of this container");
     }
-    if (index >= children_.size()) {
+    moveChildAt(*old, index);
+}
+
+void DisplayObjectContainer::moveChildAt(std::size_t from, std::size_t to)
+{
+    if (from >= children_.size() || to >= children_.size()) {
         throw Error("setChildIndex: invalid child index");
     }
-    if (*old == index) {
+    if (from == to) {
         ++childOrderVersion_;
         return;
     }
-    auto keep = children_[*old];
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(*old));
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(keep));
+    // The children between the two places shift by one, by swaps that touch no use count.
+    const auto at = [this](std::size_t i) { return children_.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (from < to) {
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    } else {
+        std::rotate(at(to), at(from), at(from + 1));
+    }
     childrenChanged();
 }
 

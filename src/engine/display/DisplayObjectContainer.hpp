@@ -41,6 +41,8 @@ public:
     // is still the one it last ordered.
     [[nodiscard]] std::uint64_t childOrderVersion() const { return childOrderVersion_; }
     void setChildIndex(DisplayObject& child, std::size_t index);
+    // The same for the child at index `from`.
+    void moveChildAt(std::size_t from, std::size_t to);
     void swapChildrenAt(std::size_t a, std::size_t b);
     // Stable sort: children that compare equal keep their order.
     void sortChildren(const Comparator& less) { sortChildrenBy(less); }
