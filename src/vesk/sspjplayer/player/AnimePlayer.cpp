@@ -627,7 +627,7 @@ bool AnimePlayer::moveTheOneChangedPart()
         }
     }
     if (low != *from) {
-        setChildIndex(moved, low);
+        moveChildAt(*from, low);
     }
     return true;
 }

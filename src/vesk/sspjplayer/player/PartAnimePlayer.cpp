@@ -115,7 +115,7 @@ void PartAnimePlayer::draw(int t)
                 return;
             }
         }
-        if (image_ && (uvTracks_ || steps_.colorBlend != nullptr || vertexTrack_)) {
+        if ((uvTracks_ || steps_.colorBlend != nullptr || vertexTrack_) && image_) {
             applyImageTracks(t);
         }
     }
@@ -130,12 +130,17 @@ void PartAnimePlayer::draw(int t)
     } else {
         updateVisibility(steps_.hidden, ownAlpha);
     }
-    engine::Matrix m = updateTransformationMatrix(t);
-    PartAnimePlayerBase* parent = parentPlayer();
-    if (parent != nullptr && !parent->hostsChildParts()) {
-        m = parent->transformationMatrix() * m;
+    if (PartAnimePlayerBase* parent = parentPlayer()) {
+        placeUnder(*parent, t);
+    } else {
+        setTransformationMatrix(updateTransformationMatrix(t));
     }
-    setTransformationMatrix(m);
+}
+
+void PartAnimePlayer::placeUnder(const PartAnimePlayerBase& parent, int t)
+{
+    const engine::Matrix own = updateTransformationMatrix(t);
+    setTransformationMatrix(parent.hostsChildParts() ? own : parent.transformationMatrix() * own);
 }
 
 void PartAnimePlayer::takeSteps(const FrameMotion& motion)
@@ -273,7 +278,7 @@ void PartAnimePlayer::blendColor(const ColorBlend& blend)
     }
     // The same blend on the filter this player left unchanged: making it again gives the same.
     if (appliedBlend_ && *appliedBlend_ == blend && appliedFilter_ && image_->filter() == appliedFilter_ &&
-        appliedFilter_->matrix() == appliedMatrix_) {
+        appliedFilter_->changes() == appliedChanges_) {
         return;
     }
     auto filter = std::dynamic_pointer_cast<engine::ColorMatrixFilter>(image_->filter());
@@ -289,7 +294,7 @@ void PartAnimePlayer::blendColor(const ColorBlend& blend)
     }
     appliedBlend_ = blend;
     appliedFilter_ = filter;
-    appliedMatrix_ = filter->matrix();
+    appliedChanges_ = filter->changes();
     image_->setFilter(std::move(filter));
 }
 

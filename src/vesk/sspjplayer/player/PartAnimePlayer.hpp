@@ -9,7 +9,6 @@
 #include "vesk/sspjplayer/player/PartAnimePlayerParams.hpp"
 #include "vesk/sspjplayer/player/PartConfig.hpp"
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +68,8 @@ private:
     // UV shift, colour blend and corner offsets of the shown object.
     void applyImageTracks(int t);
     void updateVisibility(bool hidden, float ownAlpha);
+    // Sets the transform of frame t under a parent player, which carries it unless it hosts it.
+    void placeUnder(const PartAnimePlayerBase& parent, int t);
 
     // What every drawn frame reads, together, right after the base's. Fixed with the part:
     // whether it shows cells and what it takes from its parent; with the animation: its UV and
@@ -88,10 +89,10 @@ private:
     std::shared_ptr<Cell> currentCell_;
     int currentMapId_ = 0;
     int objectType_ = TYPE_IMAGE;
-    // The last colour blend made into a filter, the filter and the matrix it was given.
+    // The last colour blend made into a filter, the filter and its changes after it was made.
     std::optional<ColorBlend> appliedBlend_;
     std::shared_ptr<engine::ColorMatrixFilter> appliedFilter_;
-    std::array<float, 20> appliedMatrix_{};
+    std::uint64_t appliedChanges_ = 0;
 };
 
 } // namespace vesk::sspjplayer
