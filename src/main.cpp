@@ -22,6 +22,17 @@
 #include <optional>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VESK_CHECKS_LEAKS 1
+#endif
+#endif
+#ifdef VESK_CHECKS_LEAKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using namespace vesk::engine;
@@ -86,6 +97,20 @@ int run(const LaunchOptions& options)
     return client.application().exitCode();
 }
 
+// Ends the process once the client is gone: its teardown has saved what it keeps (by atomic
+// replacement) and stopped what it started. What is left are process-wide parts, the native
+// bridge's workers and the GL driver, whose destructors only stop threads and free memory, which
+// ending the process does at once; an unpack cut short leaves only staging that the next run
+// removes, as after a crash. A sanitizer build checks for leaks first, as a normal exit would.
+[[noreturn]] void endProcess(int code)
+{
+    std::fflush(nullptr);
+#ifdef VESK_CHECKS_LEAKS
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(code);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +130,7 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        return run(options);
+        endProcess(run(options));
     } catch (const Error& e) {
         std::fprintf(stderr, "vesk: %s\n", e.what());
         return 1;
