@@ -15,8 +15,6 @@
 
 #include "content/build/ContentBuilder.hpp"
 #include "devserver/DevServer.hpp"
-#include "engine/app/SdlWindow.hpp"
-#include "engine/display/Renderer.hpp"
 
 #include <GLES2/gl2.h>
 
@@ -168,24 +166,6 @@ double seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-// Making the headless window with its GL context and the renderer with its GL programs alone, as
-// the client makes them first: the renderer's share of making the client.
-double windowSeconds()
-{
-    static const double measured = [] {
-        constexpr int rounds = 5;
-        const auto start = Clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            vesk::engine::SdlWindow window({.width = 640, .height = 1136, .headless = true});
-            const vesk::engine::Renderer renderer;
-            glFinish();
-            benchmark::DoNotOptimize(window.width());
-        }
-        return seconds(Clock::now() - start) / rounds;
-    }();
-    return measured;
-}
-
 // Manual time: our own code's share of one start.
 void startToCaution(benchmark::State& state)
 {
@@ -201,18 +181,19 @@ void startToCaution(benchmark::State& state)
         const auto start = Clock::now();
         double waiting = 0;
         vesk::e2e::HeadlessClient client(install.app(), install.data());
-        double drawing = windowSeconds();
+        // The window's GL context and the renderer's GL programs are the renderer's share of it.
+        double drawing = seconds(client.rendererTime());
         making += seconds(Clock::now() - start) - drawing;
         for (;;) {
             const auto before = Clock::now();
-            const auto drawnBefore = client.drawingTime();
+            const auto drawnBefore = client.rendererTime();
             const auto was = client.bootState();
             client.step();
             const auto stepped = Clock::now();
             // The frame's drawing ends here, not in the next step's first GL call.
             glFinish();
             const auto drawn = Clock::now();
-            const double frameDrawing = seconds(client.drawingTime() - drawnBefore);
+            const double frameDrawing = seconds(client.rendererTime() - drawnBefore);
             drawing += frameDrawing + seconds(drawn - stepped);
             const double own = seconds(stepped - before) - frameDrawing;
             const auto now = client.bootState();

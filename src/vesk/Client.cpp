@@ -23,13 +23,26 @@
 #include "engine/ui/PopUpManager.hpp"
 
 namespace vesk {
+namespace {
+
+template <typename Make>
+auto timed(std::chrono::steady_clock::duration& total, const Make& make)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto made = make();
+    total += std::chrono::steady_clock::now() - started;
+    return made;
+}
+
+} // namespace
 
 Client::Client(Options options)
-    : window_(options.window), application_(std::move(options.application)),
+    : window_(timed(rendererTime_, [&options] { return engine::SdlWindow(options.window); })),
+      application_(std::move(options.application)),
       drain_(options.drain != nullptr ? options.drain : &external::StatusDrain::process()),
       bridge_(options.bridge != nullptr ? options.bridge : &external::NativeUtil::getInstance()),
-      renderer_(std::make_unique<engine::Renderer>()), stage_(std::make_shared<engine::Stage>()),
-      overlay_(std::make_shared<engine::OverlayObject>()),
+      renderer_(timed(rendererTime_, [] { return std::make_unique<engine::Renderer>(); })),
+      stage_(std::make_shared<engine::Stage>()), overlay_(std::make_shared<engine::OverlayObject>()),
       overlayView_(std::make_shared<engine::OverlayView>(overlay_)),
       popUps_(std::make_shared<engine::PopUpManager>(stage_, engine::Stage::DESIGN_WIDTH,
                                                      engine::Stage::DESIGN_HEIGHT)),
@@ -169,7 +182,7 @@ void Client::addFrameHandlers()
         const auto started = std::chrono::steady_clock::now();
         renderer_->renderStage(*stage_, window_.drawableWidth(), window_.drawableHeight());
         window_.swap();
-        drawingTime_ += std::chrono::steady_clock::now() - started;
+        rendererTime_ += std::chrono::steady_clock::now() - started;
     });
 }
 

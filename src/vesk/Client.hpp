@@ -94,8 +94,9 @@ public:
     [[nodiscard]] const std::shared_ptr<engine::Stage>& stage() const { return stage_; }
     [[nodiscard]] engine::PopUpManager& popUps() const { return *popUps_; }
     [[nodiscard]] Startup& startup() const { return *startup_; }
-    // Wall time spent handing frames to the renderer (drawing the stage and swapping) so far.
-    [[nodiscard]] std::chrono::steady_clock::duration drawingTime() const { return drawingTime_; }
+    // Wall time spent in the renderer so far: making the window's GL context and the renderer, and
+    // drawing the stage and swapping each frame.
+    [[nodiscard]] std::chrono::steady_clock::duration rendererTime() const { return rendererTime_; }
 
 private:
     void installServices(Options& options);
@@ -103,6 +104,7 @@ private:
     void addFrameHandlers();
     [[nodiscard]] ShellContext shellContext();
 
+    std::chrono::steady_clock::duration rendererTime_{};
     engine::SdlWindow window_;
     engine::Application application_;
     engine::FrameLoop loop_;
@@ -123,7 +125,6 @@ private:
     std::unique_ptr<Startup> startup_;
     engine::Subscription input_;
     engine::Subscription draw_;
-    std::chrono::steady_clock::duration drawingTime_{};
 };
 
 } // namespace vesk

@@ -175,9 +175,9 @@ bool HeadlessClient::tapObject(const std::string& name)
     return true;
 }
 
-std::chrono::steady_clock::duration HeadlessClient::drawingTime() const
+std::chrono::steady_clock::duration HeadlessClient::rendererTime() const
 {
-    return parts_->client.drawingTime();
+    return parts_->client.rendererTime();
 }
 
 void HeadlessClient::saveSnapshot(const std::filesystem::path& file)

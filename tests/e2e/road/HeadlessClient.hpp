@@ -50,8 +50,8 @@ public:
     bool tapObject(const std::string& name);
     // Text typed into the focused input in the next frame's input, after the taps before it.
     void type(const std::string& utf8);
-    // The client's time spent drawing its frames so far.
-    [[nodiscard]] std::chrono::steady_clock::duration drawingTime() const;
+    // The client's time spent in the renderer so far.
+    [[nodiscard]] std::chrono::steady_clock::duration rendererTime() const;
     // Draws the stage and writes it as a PNG.
     void saveSnapshot(const std::filesystem::path& file);
 

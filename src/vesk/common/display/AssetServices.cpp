@@ -7,6 +7,7 @@
 #include "vesk/utils/DeviceUtil.hpp"
 
 #include "engine/app/Error.hpp"
+#include "engine/display/Animatable.hpp"
 #include "engine/display/ConcreteTexture.hpp"
 #include "engine/display/Juggler.hpp"
 #include "engine/display/Texture.hpp"
@@ -15,6 +16,11 @@
 #include "engine/sound/SoundDecoder.hpp"
 
 #include <png.h>
+
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
 
 namespace vesk::common {
 namespace {
@@ -38,6 +44,51 @@ BGRATextureData decodePngBytes(std::span<const std::uint8_t> bytes)
     return picture;
 }
 
+// Sounds decoded one after the other on worker threads, handed back in order as the juggler
+// advances.
+class SoundDecodes final : public engine::Animatable {
+public:
+    using Done = std::function<void(std::shared_ptr<engine::Sound>)>;
+
+    explicit SoundDecodes(std::shared_ptr<const engine::SoundDecoder> decoder) : decoder_(std::move(decoder))
+    {
+    }
+    SoundDecodes(const SoundDecodes&) = delete;
+    SoundDecodes& operator=(const SoundDecodes&) = delete;
+    ~SoundDecodes() override = default;
+
+    void add(native::Bytes bytes, std::string name, Done done)
+    {
+        auto decoding =
+            std::async(std::launch::async, [this, bytes = std::move(bytes), name = std::move(name)] {
+                const std::lock_guard lock(decoding_);
+                return std::const_pointer_cast<engine::Sound>(decoder_->decode(bytes, name));
+            });
+        pending_.push_back({std::move(decoding), std::move(done)});
+    }
+
+    void advanceTime(double) override
+    {
+        while (!pending_.empty() &&
+               pending_.front().sound.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            Pending ready = std::move(pending_.front());
+            pending_.pop_front();
+            ready.done(ready.sound.get());
+        }
+    }
+    [[nodiscard]] bool isFinished() const override { return false; }
+
+private:
+    struct Pending {
+        std::future<std::shared_ptr<engine::Sound>> sound;
+        Done done;
+    };
+    std::shared_ptr<const engine::SoundDecoder> decoder_;
+    std::mutex decoding_;
+    // Declared last: waiting for the decodes to end comes first when this goes.
+    std::deque<Pending> pending_;
+};
+
 } // namespace
 
 AssetServices AssetServices::standard(engine::Juggler& juggler, engine::Renderer& renderer)
@@ -60,6 +111,11 @@ AssetServices AssetServices::standard(engine::Juggler& juggler, engine::Renderer
     auto decoder = std::make_shared<engine::SoundDecoder>();
     services.decodeSound = [decoder](std::span<const std::uint8_t> bytes, const std::string& name) {
         return std::const_pointer_cast<engine::Sound>(decoder->decode(bytes, name));
+    };
+    auto decodes = std::make_shared<SoundDecodes>(decoder);
+    juggler.add(decodes);
+    services.decodeSoundAsync = [decodes](native::Bytes bytes, std::string name, SoundDecodes::Done done) {
+        decodes->add(std::move(bytes), std::move(name), std::move(done));
     };
     services.decodePng = [](std::span<const std::uint8_t> bytes) {
         if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') {

@@ -55,6 +55,10 @@ struct AssetServices {
     std::function<bool()> contextLost;
     std::function<std::shared_ptr<engine::Sound>(std::span<const std::uint8_t>, const std::string&)>
         decodeSound;
+    // Decodes off the frame thread and hands the sound to the callback on it, in the order asked;
+    // a decoding error is raised there and the callback is not called. Empty: decodeSound in place.
+    std::function<void(native::Bytes, std::string, std::function<void(std::shared_ptr<engine::Sound>)>)>
+        decodeSoundAsync;
     // Decodes PNG or JPEG bytes; throws on anything else.
     std::function<BGRATextureData(std::span<const std::uint8_t>)> decodePng;
     std::function<void(const std::string&, std::shared_ptr<const engine::BitmapFont>,

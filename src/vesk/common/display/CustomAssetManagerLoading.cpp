@@ -200,6 +200,19 @@ void CustomAssetManager::loadNative(const std::string& path, RawDone done)
             done(nullptr);
             throw engine::Error("File load error: " + utils::StringUtil::basename(path));
         }
+        if (extension == "mp3" && self->services_.decodeSoundAsync) {
+            self->services_.decodeSoundAsync(std::move(result.data), path,
+                                             [weak, done](std::shared_ptr<engine::Sound> sound) {
+                                                 if (weak.expired()) {
+                                                     return;
+                                                 }
+                                                 auto raw = std::make_shared<Raw>();
+                                                 raw->kind = Raw::Kind::Sound;
+                                                 raw->sound = std::move(sound);
+                                                 done(std::move(raw));
+                                             });
+            return;
+        }
         auto raw = std::make_shared<Raw>();
         if (type == io::NativeConstants::FILE_TYPE_RQZ || type == io::NativeConstants::FILE_TYPE_JPEG) {
             raw->kind = Raw::Kind::Picture;
