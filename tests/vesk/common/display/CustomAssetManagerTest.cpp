@@ -141,6 +141,52 @@ TEST_F(CustomAssetManagerTest, PlaysStoredSoundsOnItsBackend)
     EXPECT_FALSE(assets->playSound("none"));
 }
 
+TEST_F(CustomAssetManagerTest, SoundsDecodedElsewhereEndTheQueueOnlyOnceHandedBack)
+{
+    struct Decode {
+        native::Bytes bytes;
+        std::string name;
+        std::function<void(std::shared_ptr<engine::Sound>)> done;
+    };
+    std::vector<Decode> decodes;
+    AssetServices services = rig.services();
+    services.decodeSoundAsync = [&decodes](native::Bytes bytes, std::string name, auto done) {
+        decodes.push_back({std::move(bytes), std::move(name), std::move(done)});
+    };
+    const auto assets = manager(services);
+    assets->enqueue({std::filesystem::path(files.raw("m_015.mp3", "ID3 music"))});
+    assets->enqueue({std::filesystem::path(files.rqz("caution.rqz"))});
+    double last = -1;
+    assets->loadQueue([&](double ratio) { last = ratio; });
+    rig.finish();
+    EXPECT_LT(last, 1.0);
+    ASSERT_EQ(decodes.size(), 1U);
+    EXPECT_EQ(std::string(decodes[0].bytes.begin(), decodes[0].bytes.end()), "ID3 music");
+    EXPECT_EQ(decodes[0].name, files.path("m_015.mp3"));
+    EXPECT_FALSE(assets->getSound(files.path("m_015.mp3")));
+
+    decodes[0].done(std::make_shared<engine::Sound>("m_015", std::vector<std::int16_t>(4)));
+    rig.finish();
+    EXPECT_EQ(last, 1.0);
+    EXPECT_TRUE(assets->getSound(files.path("m_015.mp3")));
+    EXPECT_TRUE(rig.errors.empty());
+}
+
+TEST_F(CustomAssetManagerTest, ASoundHandedBackAfterTheManagerWentIsDropped)
+{
+    std::function<void(std::shared_ptr<engine::Sound>)> late;
+    AssetServices services = rig.services();
+    services.decodeSoundAsync = [&late](native::Bytes, std::string, auto done) { late = std::move(done); };
+    {
+        const auto assets = manager(services);
+        assets->enqueue({std::filesystem::path(files.raw("v.mp3", "ID3"))});
+        (void)load(*assets);
+    }
+    ASSERT_TRUE(late);
+    late(std::make_shared<engine::Sound>("v", std::vector<std::int16_t>(4)));
+    EXPECT_TRUE(rig.errors.empty());
+}
+
 TEST_F(CustomAssetManagerTest, BulkEnqueueWalksFoldersAndSkipsHiddenAndMissingFiles)
 {
     files.raw("tree/a.xml", "<a/>");
