@@ -111,7 +111,9 @@ void FontFace::shape(std::u32string_view text, std::size_t start, std::size_t le
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    out.reserve(out.size() + count);
+    if (out.capacity() < out.size() + count) {
+        out.reserve(std::max<std::size_t>(out.size() + count, out.capacity() * 2));
+    }
     for (unsigned i = 0; i < count; ++i) {
         out.push_back({infos[i].codepoint, infos[i].cluster, static_cast<float>(positions[i].x_advance),
                        static_cast<float>(positions[i].x_offset), static_cast<float>(positions[i].y_offset)});

@@ -80,15 +80,25 @@ bool LineBreaker::noBreakAfter(char32_t c)
 
 std::vector<bool> LineBreaker::opportunities(std::u32string_view text)
 {
-    std::vector<bool> result(text.size(), false);
-    std::uint8_t before = text.empty() ? 0 : flagsOf(text[0]);
+    std::vector<std::uint8_t> flags;
+    appendOpportunities(text, flags);
+    return {flags.begin(), flags.end()};
+}
+
+void LineBreaker::appendOpportunities(std::u32string_view text, std::vector<std::uint8_t>& out)
+{
+    if (text.empty()) {
+        return;
+    }
+    out.push_back(0);
+    std::uint8_t before = flagsOf(text[0]);
     for (std::size_t i = 1; i < text.size(); ++i) {
         const std::uint8_t after = flagsOf(text[i]);
         const bool forbidden = (after & (kSpaceFlag | kClosingFlag)) != 0 || (before & kOpeningFlag) != 0;
-        result[i] = !forbidden && ((before & (kSpaceFlag | kCjkFlag)) != 0 || (after & kCjkFlag) != 0);
+        out.push_back(!forbidden && ((before & (kSpaceFlag | kCjkFlag)) != 0 || (after & kCjkFlag) != 0) ? 1
+                                                                                                         : 0);
         before = after;
     }
-    return result;
 }
 
 } // namespace vesk::engine

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string_view>
 
 namespace vesk::engine {
 
@@ -14,15 +16,18 @@ constexpr float kFitSlack = 0.01F;
 constexpr float kSmallestSize = 1;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// One paragraph, shaped once in font units and then broken at every size that is tried.
+// One paragraph, shaped once in font units and then broken at every size that is tried; views
+// into the text's arrays, which hold all paragraphs one after another.
 struct Paragraph {
     const TextParagraph* source = nullptr;
-    std::u32string text;
-    std::vector<std::uint32_t> span; // span index per code point
-    std::vector<ShapedGlyph> glyphs;
-    std::vector<float> advance; // per code point
-    std::vector<bool> clusterStart;
-    std::vector<bool> breakable;
+    std::size_t textStart = 0;
+    std::size_t glyphStart = 0;
+    std::u32string_view text;
+    std::span<const std::uint32_t> span; // span index per code point
+    std::span<const ShapedGlyph> glyphs;
+    std::span<const float> advance; // per code point
+    std::span<const std::uint8_t> clusterStart;
+    std::span<const std::uint8_t> breakable;
 };
 
 struct Line {
@@ -57,13 +62,34 @@ public:
         : format_(format), options_(options), fonts_(fonts), bitmap_(fonts.bitmapFont(format.font)),
           face_(bitmap_ ? nullptr : fonts.face(format.font, format.bold))
     {
-        paragraphs_.reserve(text.paragraphs.size());
+        static const TextParagraph kEmpty;
+        const std::size_t length = text.length();
+        text_.reserve(length);
+        span_.reserve(length);
+        advance_.reserve(length);
+        clusterStart_.reserve(length);
+        breakable_.reserve(length);
+        glyphs_.reserve(length);
+        paragraphs_.reserve(std::max<std::size_t>(1, text.paragraphs.size()));
         for (const TextParagraph& source : text.paragraphs) {
-            paragraphs_.push_back(shape(source));
+            shape(source);
         }
         if (paragraphs_.empty()) {
-            static const TextParagraph kEmpty;
-            paragraphs_.push_back(shape(kEmpty));
+            shape(kEmpty);
+        }
+        for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
+            Paragraph& p = paragraphs_[i];
+            const std::size_t textEnd =
+                i + 1 < paragraphs_.size() ? paragraphs_[i + 1].textStart : text_.size();
+            const std::size_t glyphEnd =
+                i + 1 < paragraphs_.size() ? paragraphs_[i + 1].glyphStart : glyphs_.size();
+            const std::size_t n = textEnd - p.textStart;
+            p.text = std::u32string_view(text_).substr(p.textStart, n);
+            p.span = std::span<const std::uint32_t>(span_).subspan(p.textStart, n);
+            p.advance = std::span<const float>(advance_).subspan(p.textStart, n);
+            p.clusterStart = std::span<const std::uint8_t>(clusterStart_).subspan(p.textStart, n);
+            p.breakable = std::span<const std::uint8_t>(breakable_).subspan(p.textStart, n);
+            p.glyphs = std::span<const ShapedGlyph>(glyphs_).subspan(p.glyphStart, glyphEnd - p.glyphStart);
         }
     }
 
@@ -102,36 +128,39 @@ public:
     }
 
 private:
-    [[nodiscard]] Paragraph shape(const TextParagraph& source) const
+    // Appends the paragraph to the text's arrays; its views are set once all are there.
+    void shape(const TextParagraph& source)
     {
-        Paragraph p;
+        Paragraph& p = paragraphs_.emplace_back();
         p.source = &source;
+        p.textStart = text_.size();
+        p.glyphStart = glyphs_.size();
         for (std::uint32_t s = 0; s < source.spans.size(); ++s) {
-            p.text += source.spans[s].text;
-            p.span.insert(p.span.end(), source.spans[s].text.size(), s);
+            text_ += source.spans[s].text;
+            span_.insert(span_.end(), source.spans[s].text.size(), s);
         }
-        p.advance.assign(p.text.size(), 0);
-        p.clusterStart.assign(p.text.size(), false);
+        const std::u32string_view text = std::u32string_view(text_).substr(p.textStart);
+        advance_.resize(text_.size(), 0);
+        clusterStart_.resize(text_.size(), 0);
         if (bitmap_) {
-            shapeBitmap(p);
-        } else if (face_ != nullptr && !p.text.empty()) {
-            face_->shape(p.text, 0, p.text.size(), format_.kerning, p.glyphs);
+            shapeBitmap(text);
+        } else if (face_ != nullptr && !text.empty()) {
+            face_->shape(text, 0, text.size(), format_.kerning, glyphs_);
         }
-        for (const ShapedGlyph& g : p.glyphs) {
-            if (g.cluster < p.text.size()) {
-                p.advance[g.cluster] += g.advance;
-                p.clusterStart[g.cluster] = true;
+        for (std::size_t i = p.glyphStart; i < glyphs_.size(); ++i) {
+            const ShapedGlyph& g = glyphs_[i];
+            if (g.cluster < text.size()) {
+                advance_[p.textStart + g.cluster] += g.advance;
+                clusterStart_[p.textStart + g.cluster] = 1;
             }
         }
-        p.breakable = LineBreaker::opportunities(p.text);
-        return p;
+        LineBreaker::appendOpportunities(text, breakable_);
     }
 
-    void shapeBitmap(Paragraph& p) const
+    void shapeBitmap(std::u32string_view text)
     {
-        p.glyphs.reserve(p.text.size());
-        for (std::uint32_t i = 0; i < p.text.size(); ++i) {
-            const BitmapChar* c = bitmap_->find(p.text[i]);
+        for (std::uint32_t i = 0; i < text.size(); ++i) {
+            const BitmapChar* c = bitmap_->find(text[i]);
             if (c == nullptr) {
                 c = bitmap_->fallback();
             }
@@ -141,9 +170,9 @@ private:
                 c != nullptr ? static_cast<std::uint32_t>(c->id) : std::numeric_limits<std::uint32_t>::max();
             g.advance = c != nullptr ? static_cast<float>(c->xAdvance) : bitmap_->size() / 2;
             if (format_.kerning && i > 0) {
-                p.glyphs.back().advance += static_cast<float>(bitmap_->kerning(p.text[i - 1], p.text[i]));
+                glyphs_.back().advance += static_cast<float>(bitmap_->kerning(text[i - 1], text[i]));
             }
-            p.glyphs.push_back(g);
+            glyphs_.push_back(g);
         }
     }
 
@@ -243,11 +272,7 @@ private:
     void emit(const std::vector<Line>& lines, float size, TextLayoutResult& result) const
     {
         result.lines.reserve(lines.size());
-        std::size_t glyphCount = 0;
-        for (const Paragraph& p : paragraphs_) {
-            glyphCount += p.glyphs.size();
-        }
-        result.glyphs.reserve(glyphCount);
+        result.glyphs.reserve(glyphs_.size());
         const float scale = unitScale(size);
         const float lineStep = lineHeightUnits() * scale + format_.leading;
         const float top = (result.height - result.textHeight) * alignFactor(format_.verticalAlign);
@@ -339,6 +364,12 @@ private:
     std::shared_ptr<const BitmapFont> bitmap_;
     std::shared_ptr<const FontFace> face_;
     std::vector<Paragraph> paragraphs_;
+    std::u32string text_;
+    std::vector<std::uint32_t> span_;
+    std::vector<float> advance_;
+    std::vector<std::uint8_t> clusterStart_;
+    std::vector<std::uint8_t> breakable_;
+    std::vector<ShapedGlyph> glyphs_;
 };
 
 void appendAtlasQuads(const TextLayoutResult& result, std::size_t first, std::size_t end, float pixelScale,
