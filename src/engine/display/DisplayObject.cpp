@@ -10,13 +10,17 @@
 namespace vesk::engine {
 
 DisplayObject::DisplayObject() = default;
-DisplayObject::DisplayObject(const Quad* self) : quad_(self) {}
+DisplayObject::DisplayObject(const Quad* self) : quad_(self)
+{
+    notePlainMesh();
+}
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::setFilter(std::shared_ptr<FragmentFilter> filter)
 {
     if (filter != filter_) {
         filter_ = std::move(filter);
+        notePlainMesh();
         filterCache_.reset();
     }
 }
@@ -180,6 +184,7 @@ void DisplayObject::dispose()
 {
     disposed_ = true;
     filter_.reset();
+    notePlainMesh();
     filterCache_.reset();
     removeEventListeners();
 }

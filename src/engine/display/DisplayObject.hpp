@@ -101,11 +101,19 @@ public:
     [[nodiscard]] float alpha() const { return alpha_; }
     void setAlpha(float v) { alpha_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
     [[nodiscard]] bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v)
+    {
+        visible_ = v;
+        notePlainMesh();
+    }
     [[nodiscard]] bool touchable() const { return touchable_; }
     void setTouchable(bool v) { touchable_ = v; }
     [[nodiscard]] BlendMode blendMode() const { return blendMode_; }
-    void setBlendMode(BlendMode m) { blendMode_ = m; }
+    void setBlendMode(BlendMode m)
+    {
+        blendMode_ = m;
+        notePlainMesh();
+    }
 
     [[nodiscard]] const std::shared_ptr<FragmentFilter>& filter() const { return filter_; }
     // A filtered object's last pass is kept and drawn again until its drawing changes; a new
@@ -157,6 +165,10 @@ private:
     friend class Renderer;
     void setParent(DisplayObjectContainer* parent);
     void markTransformDirty() { matrixDirty_ = true; }
+    void notePlainMesh()
+    {
+        plainMesh_ = quad_ != nullptr && visible_ && !disposed_ && !filter_ && blendMode_ == BlendMode::Auto;
+    }
     // After a move: a matrix worked out from the current properties changes only its
     // translation, the same as working it out again would give; any other is made again.
     void moveMatrix()
@@ -193,6 +205,8 @@ private:
     mutable bool propertiesDirty_ = false;
     // Whether matrix_ was last worked out from the properties (not set directly).
     mutable bool matrixFromProperties_ = false;
+    // A visible, undisposed mesh without a filter or blend mode of its own: batched as it is.
+    bool plainMesh_ = false;
     BlendMode blendMode_ = BlendMode::Auto;
     const Quad* quad_ = nullptr;
     std::shared_ptr<FragmentFilter> filter_;

@@ -433,8 +433,12 @@ void Renderer::appendQuad(const std::array<Vertex, 4>& local, const Texture* tex
     Vertex* out = impl.vertices.get() + impl.vertexCount;
     for (std::size_t i = 0; i < 4; ++i) {
         const Vertex& in = local[i];
-        out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v,
-                  alpha < 1 ? scaleColor(in.color, alpha) : in.color};
+        out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v, in.color};
+    }
+    if (alpha < 1) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            out[i].color = scaleColor(out[i].color, alpha);
+        }
     }
     impl.vertexCount += 4;
 }
@@ -476,11 +480,10 @@ void Renderer::renderChildren(std::span<const std::shared_ptr<DisplayObject>> ch
     const float parentAlpha = states_.back().alpha;
     for (const auto& entry : children) {
         DisplayObject& child = *entry;
-        const Quad* quad = child.asQuad();
         // The plain meshes of renderObject, without the call.
-        if (quad != nullptr && child.visible() && child.alpha() > 0 && !child.disposed() && !child.filter() &&
-            child.blendMode() == BlendMode::Auto) {
-            appendQuad(quad->vertices(), quad->texture(), parent.apply(child.transformationMatrix()),
+        if (child.plainMesh_ && child.alpha() > 0) {
+            const Quad& quad = *child.quad_;
+            appendQuad(quad.vertices(), quad.texture(), parent.apply(child.transformationMatrix()),
                        parentAlpha * child.alpha());
         } else {
             renderObject(child);
