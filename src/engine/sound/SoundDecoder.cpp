@@ -20,6 +20,14 @@ SoundDecoder::SoundDecoder() = default;
 
 SoundDecoder::~SoundDecoder() = default;
 
+void SoundDecoder::open() const
+{
+    const std::lock_guard lock(sessionLock_);
+    if (!session_) {
+        session_ = std::make_unique<detail::AudioSession>();
+    }
+}
+
 std::shared_ptr<const Sound> SoundDecoder::decode(std::span<const std::uint8_t> bytes,
                                                   const std::string& name) const
 {
@@ -27,12 +35,7 @@ std::shared_ptr<const Sound> SoundDecoder::decode(std::span<const std::uint8_t> 
         throw Error("Can't decode sound: " + name);
     }
     const detail::MixerLibrary& mix = detail::mixer();
-    {
-        const std::lock_guard lock(sessionLock_);
-        if (!session_) {
-            session_ = std::make_unique<detail::AudioSession>();
-        }
-    }
+    open();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? mix.loadWavRw(rw, 1) : nullptr;
     if (!chunk) {

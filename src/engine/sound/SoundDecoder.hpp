@@ -24,6 +24,9 @@ public:
     SoundDecoder& operator=(const SoundDecoder&) = delete;
     ~SoundDecoder();
 
+    // Opens SDL_mixer now, on the calling thread, as the first decode does otherwise. Throws Error
+    // when no audio device can be opened.
+    void open() const;
     // Throws Error "Can't decode sound: " + name when the bytes are no sound SDL_mixer reads.
     [[nodiscard]] std::shared_ptr<const Sound> decode(std::span<const std::uint8_t> bytes,
                                                       const std::string& name) const;

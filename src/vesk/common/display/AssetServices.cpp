@@ -59,6 +59,8 @@ public:
 
     void add(native::Bytes bytes, std::string name, Done done)
     {
+        // The audio device opens here, on the frame thread, like the sound backend's.
+        decoder_->open();
         auto decoding =
             std::async(std::launch::async, [this, bytes = std::move(bytes), name = std::move(name)] {
                 const std::lock_guard lock(decoding_);
