@@ -26,34 +26,12 @@ public:
         title->textViewer()->disagreeButton()->dispatchEventWith(engine::Button::TRIGGERED);
     }
 
-    // The code input after the data button; null when it does not open.
-    common::SimpleTextInputDialog* openCodeInput()
-    {
-        loopPlayer().tap(TitleScreen::DATA_PART);
-        EXPECT_TRUE(waitUntil([this] { return title->state() != TitleScreen::State::Connecting; }));
-        auto* input = boot::testing::topPopUp<common::SimpleTextInputDialog>(*manager);
-        if (input != nullptr) {
-            input->validate();
-        }
-        return input;
-    }
-
-    void enterCode(common::SimpleTextInputDialog& input, const std::string& code) const
-    {
-        input.input()->setText(code);
-        input.buttons()->dispatchEventWith(engine::ButtonGroup::TRIGGERED, false,
-                                           std::string(common::SimpleTextInputDialog::OK_LABEL));
-    }
-
     // A wrong code sent and refused: its reply comes after anything the client sent before it.
     void roundTripAWrongCode()
     {
         auto* input = openCodeInput();
         ASSERT_NE(input, nullptr);
-        enterCode(*input, "WRONGCODE0000");
-        ASSERT_TRUE(
-            waitUntil([this] { return boot::testing::topPopUp<common::OkDialog>(*manager) != nullptr; }));
-        EXPECT_EQ(closeMessage(), TitleScreen::TRANSFER_FAILED);
+        EXPECT_EQ(submitCode(*input, "WRONGCODE0000"), TitleScreen::TRANSFER_FAILED);
     }
 
     // Reads the terms through the native file loader from this world's resource directory.

@@ -324,25 +324,42 @@ public:
         return text.substr(first, text.find('\n', first) - first);
     }
 
-    // From the data button to the transfer's message, with the message closed.
-    std::string transfer(const std::string& code)
+    // The code input after the data button; null when it does not open.
+    common::SimpleTextInputDialog* openCodeInput()
     {
-        showTitle();
         loopPlayer().tap(TitleScreen::DATA_PART);
         EXPECT_TRUE(waitUntil([this] { return !connecting(); }));
         auto* input = boot::testing::topPopUp<common::SimpleTextInputDialog>(*manager);
+        if (input != nullptr) {
+            input->validate();
+        }
+        return input;
+    }
+    static void enterCode(common::SimpleTextInputDialog& input, const std::string& code)
+    {
+        input.input()->setText(code);
+        input.buttons()->dispatchEventWith(engine::ButtonGroup::TRIGGERED, false,
+                                           std::string(common::SimpleTextInputDialog::OK_LABEL));
+    }
+    // The code entered and confirmed; gives the transfer's message, with the message closed.
+    std::string submitCode(common::SimpleTextInputDialog& input, const std::string& code)
+    {
+        enterCode(input, code);
+        EXPECT_TRUE(
+            waitUntil([this] { return boot::testing::topPopUp<common::OkDialog>(*manager) != nullptr; }));
+        return closeMessage();
+    }
+    // From the data button of a new title to the transfer's message, with the message closed.
+    std::string transfer(const std::string& code)
+    {
+        showTitle();
+        auto* input = openCodeInput();
         if (input == nullptr) {
             ADD_FAILURE() << "no code input";
             return {};
         }
-        input->validate();
         EXPECT_EQ(input->input()->maxChars(), 13U);
-        input->input()->setText(code);
-        input->buttons()->dispatchEventWith(engine::ButtonGroup::TRIGGERED, false,
-                                            std::string(common::SimpleTextInputDialog::OK_LABEL));
-        EXPECT_TRUE(
-            waitUntil([this] { return boot::testing::topPopUp<common::OkDialog>(*manager) != nullptr; }));
-        return closeMessage();
+        return submitCode(*input, code);
     }
 
     // The OK dialog's message, with the dialog closed; "" when none shows.
