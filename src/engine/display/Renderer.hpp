@@ -2,8 +2,9 @@
 // The batching GLES renderer: draws a display tree, merging consecutive quads that share a
 // texture, blend mode, shader and clip into one draw call, and counts the calls. Needs a current
 // GLES 2 or 3 context (see SdlWindow). Owns the GPU resources and rebuilds them, with every live
-// texture, after a context loss. A filtered object's offscreen pass is kept and drawn again while
-// its content draws the same batches.
+// texture, after a context loss. A filtered object's offscreen pass covers what its content draws
+// and as far as the filter reaches from it; it is kept and drawn again while the content draws the
+// same batches, and its render targets are reused once free.
 
 #include "engine/display/BlendMode.hpp"
 #include "engine/display/Matrix.hpp"
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
     // Offscreen filter passes drawn anew (not from their cache) since the count was reset.
     [[nodiscard]] int filterRedraws() const { return filterRedraws_; }
+    // Render targets made for offscreen filter passes in this renderer's life; free ones are reused.
+    [[nodiscard]] int filterTargetsMade() const { return passTargetsMade_; }
     // Forms and counts batches without sending them to the GPU, to measure the CPU side alone.
     void setDryRun(bool dryRun) { dryRun_ = dryRun; }
     void resetDrawCalls()
@@ -101,6 +104,7 @@ private:
     detail::FilterRecording& recordContent(DisplayObject& object, const Matrix& matrix, const Rectangle& area,
                                            int width, int height);
     [[nodiscard]] detail::FilterCache& filterCache(DisplayObject& object);
+    [[nodiscard]] std::shared_ptr<ConcreteTexture> passTarget(int width, int height);
     void redrawFilter(detail::FilterCache& cache, detail::FilterRecording& recording, const Rectangle& area,
                       int width, int height, const std::array<float, 2>& blur, bool glow);
     void replay(const detail::FilterRecording& recording, const Surface& into, const Rectangle& area);
@@ -128,6 +132,7 @@ private:
     std::uint32_t nextClipId_ = 1;
     int drawCalls_ = 0;
     int filterRedraws_ = 0;
+    int passTargetsMade_ = 0;
     bool dryRun_ = false;
 };
 

@@ -130,5 +130,93 @@ TEST(FilterCacheTest, ContextLossDrawsThePassAgainTheSame)
     EXPECT_LE(maxChannelDifference(before, after), 1);
 }
 
+// A group whose layout box is far larger than what it draws, as a text field's box around a short
+// text; `fillBox` adds a transparent image over the whole box, so the drawing covers the box.
+struct InkInBox {
+    struct Group : DisplayObjectContainer {
+        Rectangle box;
+        [[nodiscard]] Rectangle localBounds() const override
+        {
+            return box.united(DisplayObjectContainer::localBounds());
+        }
+    };
+
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(160, 120);
+    std::vector<std::uint8_t> pixels = gradientBgra(16, 16);
+    std::shared_ptr<Group> group = std::make_shared<Group>();
+
+    InkInBox(Renderer& renderer, std::shared_ptr<FragmentFilter> filter, bool fillBox)
+    {
+        group->box = {0, 0, 140, 90};
+        if (fillBox) {
+            auto clear = std::make_shared<Image>(Texture::fromColor(renderer, 4, 4, 0x00000000));
+            clear->setScaleX(35);
+            clear->setScaleY(22.5f);
+            group->addChild(clear);
+        }
+        auto quad = std::make_shared<Quad>(9, 5, 0x4080FF);
+        quad->setPosition(60.5f, 40);
+        quad->setRotation(0.3f);
+        group->addChild(quad);
+        auto image = std::make_shared<Image>(Texture::fromBgra(renderer, pixels, 16, 16));
+        image->setPosition(72, 38.25f);
+        group->addChild(image);
+        group->setPosition(8.5f, 14);
+        group->setFilter(std::move(filter));
+        stage->addChild(group);
+    }
+};
+
+TEST(FilterCacheTest, PassOverWhatIsDrawnLooksAsOneOverTheWholeBox)
+{
+    const auto tint = [] {
+        auto m = std::make_shared<ColorMatrixFilter>();
+        m->tint(0x00FF00, 0.7f);
+        return m;
+    };
+    const std::vector<std::pair<std::string, std::function<std::shared_ptr<FragmentFilter>()>>> filters = {
+        {"a strong glow",
+         [] {
+             return std::make_shared<GlowFilter>(GlowFilter::Options{0x000000, 1, 4, 4, 16});
+         }},
+        {"a wide flat glow",
+         [] {
+             return std::make_shared<GlowFilter>(GlowFilter::Options{0xFF2040, 0.8f, 9, 2, 6});
+         }},
+        {"a colour matrix", tint},
+    };
+    GlTestContext gl(160, 120);
+    Renderer& renderer = *gl.renderer;
+    for (const auto& [name, filter] : filters) {
+        SCOPED_TRACE(name);
+        InkInBox ink(renderer, filter(), false);
+        InkInBox whole(renderer, filter(), true);
+        EXPECT_EQ(
+            maxChannelDifference(renderer.snapshotStage(*ink.stage), renderer.snapshotStage(*whole.stage)),
+            0);
+    }
+}
+
+TEST(FilterCacheTest, FilteredDrawsReuseFreeRenderTargets)
+{
+    GlTestContext gl(96, 96);
+    Renderer& renderer = *gl.renderer;
+    auto first = std::make_unique<GlowingGroup>(renderer);
+    const Pixels before = draw(renderer, *first);
+    const int made = renderer.filterTargetsMade();
+    EXPECT_GT(made, 0);
+
+    first->quad->setColor(0xFF0000);
+    (void)draw(renderer, *first);
+    EXPECT_EQ(renderer.filterRedraws(), 1);
+    EXPECT_EQ(renderer.filterTargetsMade(), made) << "a redraw of the same size";
+
+    first.reset();
+    GlowingGroup second(renderer);
+    EXPECT_EQ(maxChannelDifference(before, draw(renderer, second)), 0);
+    EXPECT_EQ(renderer.filterRedraws(), 2);
+    EXPECT_EQ(renderer.filterTargetsMade(), made) << "a new object after the first went";
+}
+
 } // namespace
 } // namespace vesk::engine

@@ -8,6 +8,7 @@
 #include "engine/display/Vertex.hpp"
 #include "engine/display/gl/DrawEffect.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,54 @@ struct FilterRecording {
         originY = y;
         batches.clear();
         vertices.clear();
+    }
+
+    // The union of the drawn quads, each cut to its clip; empty when nothing was drawn.
+    [[nodiscard]] Rectangle inkBounds() const
+    {
+        Rectangle ink;
+        const Vertex* next = vertices.data();
+        for (const RecordedBatch& batch : batches) {
+            const Vertex* end = next + batch.vertexCount;
+            if (next == end) {
+                continue;
+            }
+            float left = next->x;
+            float top = next->y;
+            float right = left;
+            float bottom = top;
+            for (; next != end; ++next) {
+                left = std::min(left, next->x);
+                top = std::min(top, next->y);
+                right = std::max(right, next->x);
+                bottom = std::max(bottom, next->y);
+            }
+            Rectangle drawn{left, top, right - left, bottom - top};
+            if (batch.clipped) {
+                drawn = drawn.intersection(batch.clip);
+            }
+            ink = ink.united(drawn);
+        }
+        return ink;
+    }
+
+    // Makes (x, y) the corner the vertices and clips are relative to.
+    void moveOrigin(float x, float y)
+    {
+        const float dx = x - originX;
+        const float dy = y - originY;
+        for (Vertex& v : vertices) {
+            v.x -= dx;
+            v.y -= dy;
+        }
+        for (RecordedBatch& batch : batches) {
+            if (batch.clipped) {
+                batch.clip.x -= dx;
+                batch.clip.y -= dy;
+            }
+        }
+        originX = x;
+        originY = y;
     }
 
     [[nodiscard]] bool sameContent(const FilterRecording& other) const

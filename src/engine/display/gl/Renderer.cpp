@@ -152,6 +152,8 @@ struct Renderer::Impl {
     // Filter content recordings, one per nesting level; kept to reuse their storage.
     std::vector<std::unique_ptr<detail::FilterRecording>> recordings;
     std::size_t recordingDepth = 0;
+    // Render targets of filter passes, least recently handed out first; one held only here is free.
+    std::vector<std::shared_ptr<ConcreteTexture>> passTargets;
 
     void create()
     {
@@ -238,6 +240,42 @@ void applyBlend(BlendMode mode)
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
     }
+}
+
+// Free pass targets kept beyond those in use.
+constexpr std::size_t SPARE_PASS_TARGETS = 4;
+
+// The nine-tap blur of a radius in pixels: its spread and the distance between taps.
+struct BlurTaps {
+    float sigma;
+    float step;
+
+    explicit BlurTaps(float radius) : sigma(std::max(radius / 2, 0.5f)), step(std::max(1.0f, sigma * 3 / 4))
+    {
+    }
+    // How far in whole pixels the farthest tap reads, bilinear neighbour included.
+    [[nodiscard]] float reach() const { return std::ceil(4 * step); }
+};
+
+// A rectangle widened outwards to whole pixels of a target with ppx x ppy pixels per point.
+struct PixelArea {
+    Rectangle area;
+    int width = 0;
+    int height = 0;
+
+    PixelArea(const Rectangle& r, float ppx, float ppy, int maxWidth, int maxHeight)
+    {
+        const float left = std::floor(r.x * ppx) / ppx;
+        const float top = std::floor(r.y * ppy) / ppy;
+        width = std::min(maxWidth, static_cast<int>(std::ceil((r.right() - left) * ppx)));
+        height = std::min(maxHeight, static_cast<int>(std::ceil((r.bottom() - top) * ppy)));
+        area = {left, top, static_cast<float>(width) / ppx, static_cast<float>(height) / ppy};
+    }
+};
+
+Rectangle padded(const Rectangle& r, float x, float y)
+{
+    return {r.x - x, r.y - y, r.width + 2 * x, r.height + 2 * y};
 }
 
 void setEffectUniforms(const gl::GlProgram& program, const std::array<float, 20>& v, int kind)
@@ -769,7 +807,7 @@ detail::FilterRecording& Renderer::recordContent(DisplayObject& object, const Ma
     }
     const std::size_t index = impl.recordingDepth++;
     detail::FilterRecording& recording = *impl.recordings[index];
-    recording.clear(area.x, area.y);
+    recording.clear(0, 0);
     pushTarget({0, area, false, 0, 0, width, height, static_cast<int>(index)});
     states_.push_back({matrix, 1, BlendMode::Normal, nullptr, 0, -1});
     object.render(*this);
@@ -817,8 +855,9 @@ void Renderer::blurPass(const Surface& from, const Surface& to, const Rectangle&
                         float stepY, float radius)
 {
     Effect blur{Effect::Kind::Blur, {}};
-    const float sigma = std::max(radius / 2, 0.5f);
-    const float step = std::max(1.0f, sigma * 3 / 4);
+    const BlurTaps taps(radius);
+    const float sigma = taps.sigma;
+    const float step = taps.step;
     float total = 0;
     for (int i = 0; i < 5; ++i) {
         const float x = static_cast<float>(i) * step;
@@ -841,14 +880,40 @@ void Renderer::blurPass(const Surface& from, const Surface& to, const Rectangle&
     popTarget();
 }
 
+std::shared_ptr<ConcreteTexture> Renderer::passTarget(int width, int height)
+{
+    auto& pool = impl_->passTargets;
+    const auto free = [](const std::shared_ptr<ConcreteTexture>& t) { return t.use_count() == 1; };
+    const auto found = std::find_if(pool.begin(), pool.end(), [&](const auto& t) {
+        return free(t) && t->pixelWidth() == width && t->pixelHeight() == height;
+    });
+    if (found != pool.end()) {
+        std::rotate(found, found + 1, pool.end());
+        return pool.back();
+    }
+    // Drops the least recently used free targets beyond the spares.
+    std::size_t spare = static_cast<std::size_t>(std::count_if(pool.begin(), pool.end(), free));
+    std::erase_if(pool, [&](const auto& t) {
+        if (spare < SPARE_PASS_TARGETS || !free(t)) {
+            return false;
+        }
+        --spare;
+        return true;
+    });
+    pool.push_back(ConcreteTexture::create(*this, width, height, 1, true));
+    ++passTargetsMade_;
+    return pool.back();
+}
+
 void Renderer::redrawFilter(detail::FilterCache& cache, detail::FilterRecording& recording,
                             const Rectangle& area, int width, int height, const std::array<float, 2>& blur,
                             bool glow)
 {
     ++filterRedraws_;
     if (!cache.content || cache.width != width || cache.height != height) {
-        cache.content = ConcreteTexture::create(*this, width, height, 1, true);
+        cache.content.reset();
         cache.glow.reset();
+        cache.content = passTarget(width, height);
         cache.width = width;
         cache.height = height;
     }
@@ -856,12 +921,13 @@ void Renderer::redrawFilter(detail::FilterCache& cache, detail::FilterRecording&
     replay(recording, Surface::of(*cache.content), area);
     if (glow) {
         if (!cache.glow) {
-            cache.glow = ConcreteTexture::create(*this, width, height, 1, true);
+            cache.glow = passTarget(width, height);
         }
         cache.glow->markChanged();
-        const TempTarget horizontal(width, height);
-        blurPass(Surface::of(*cache.content), horizontal.surface(), area, 1, 0, blur[0]);
-        blurPass(horizontal.surface(), Surface::of(*cache.glow), area, 0, 1, blur[1]);
+        const auto horizontal = passTarget(width, height);
+        horizontal->markChanged();
+        blurPass(Surface::of(*cache.content), Surface::of(*horizontal), area, 1, 0, blur[0]);
+        blurPass(Surface::of(*horizontal), Surface::of(*cache.glow), area, 0, 1, blur[1]);
         cache.glowVersion = cache.glow->contentVersion();
     } else {
         cache.glow.reset();
@@ -877,26 +943,34 @@ void Renderer::renderFiltered(DisplayObject& object)
     const State s = states_.back();
     const Target t = impl_->targets.back();
     const FragmentFilter& filter = *object.filter();
-    Rectangle area = s.matrix.transform(object.localBounds());
-    area = {area.x - filter.paddingX(), area.y - filter.paddingY(), area.width + 2 * filter.paddingX(),
-            area.height + 2 * filter.paddingY()};
-    area = area.intersection(t.area);
-    if (area.empty()) {
-        return;
-    }
-    // Whole pixels of the current target, so the pass maps pixel for pixel.
+    // What the object may draw into, in whole pixels of the current target.
     const float ppx = static_cast<float>(t.vw) / t.area.width;
     const float ppy = static_cast<float>(t.vh) / t.area.height;
-    const float left = std::floor(area.x * ppx) / ppx;
-    const float top = std::floor(area.y * ppy) / ppy;
-    const int w = std::min(maxTextureSize(), static_cast<int>(std::ceil((area.right() - left) * ppx)));
-    const int h = std::min(maxTextureSize(), static_cast<int>(std::ceil((area.bottom() - top) * ppy)));
-    area = {left, top, static_cast<float>(w) / ppx, static_cast<float>(h) / ppy};
+    const Rectangle bounds =
+        padded(s.matrix.transform(object.localBounds()), filter.paddingX(), filter.paddingY())
+            .intersection(t.area);
+    if (bounds.empty()) {
+        return;
+    }
+    const PixelArea box(bounds, ppx, ppy, maxTextureSize(), maxTextureSize());
 
     const auto* glow = dynamic_cast<const GlowFilter*>(&filter);
     const std::array<float, 2> blur =
         glow ? std::array{glow->options().blurX * ppx, glow->options().blurY * ppy} : std::array<float, 2>{};
-    detail::FilterRecording& recording = recordContent(object, s.matrix, area, w, h);
+    detail::FilterRecording& recording = recordContent(object, s.matrix, box.area, box.width, box.height);
+    // The passes cover what was drawn, widened by as far as the filter reaches from it.
+    const float reachX = glow ? BlurTaps(blur[0]).reach() / ppx : filter.paddingX();
+    const float reachY = glow ? BlurTaps(blur[1]).reach() / ppy : filter.paddingY();
+    const Rectangle reached = padded(recording.inkBounds(), reachX, reachY).intersection(box.area);
+    if (reached.empty()) {
+        --impl_->recordingDepth;
+        return;
+    }
+    const PixelArea pass(reached, ppx, ppy, box.width, box.height);
+    const Rectangle area = pass.area;
+    const int w = pass.width;
+    const int h = pass.height;
+    recording.moveOrigin(area.x, area.y);
     detail::FilterCache& cache = filterCache(object);
     const bool current = cache.content && cache.width == w && cache.height == h && cache.blur == blur &&
                          cache.content->contentVersion() == cache.contentVersion &&
