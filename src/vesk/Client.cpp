@@ -158,6 +158,11 @@ Startup::Services Client::startupServices(Options& options)
     return services;
 }
 
+std::chrono::steady_clock::duration Client::rendererTime() const
+{
+    return rendererTime_ + renderer_->textureTime();
+}
+
 ShellContext Client::shellContext()
 {
     return {&juggler_, renderer_.get(), stage_, [this] { application_.exit(); }};
@@ -180,9 +185,12 @@ void Client::addFrameHandlers()
         juggler_.advanceTime(seconds);
         stage_->advanceTime(seconds);
         const auto started = std::chrono::steady_clock::now();
+        const auto textureTime = renderer_->textureTime();
         renderer_->renderStage(*stage_, window_.drawableWidth(), window_.drawableHeight());
         window_.swap();
-        rendererTime_ += std::chrono::steady_clock::now() - started;
+        // The textures' GL calls made while drawing count once, in the renderer's texture time.
+        rendererTime_ +=
+            std::chrono::steady_clock::now() - started - (renderer_->textureTime() - textureTime);
     });
 }
 

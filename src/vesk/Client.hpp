@@ -94,9 +94,9 @@ public:
     [[nodiscard]] const std::shared_ptr<engine::Stage>& stage() const { return stage_; }
     [[nodiscard]] engine::PopUpManager& popUps() const { return *popUps_; }
     [[nodiscard]] Startup& startup() const { return *startup_; }
-    // Wall time spent in the renderer so far: making the window's GL context and the renderer, and
-    // drawing the stage and swapping each frame.
-    [[nodiscard]] std::chrono::steady_clock::duration rendererTime() const { return rendererTime_; }
+    // Wall time spent in the renderer so far: making the window's GL context and the renderer,
+    // drawing the stage and swapping each frame, and the GL calls that make and fill textures.
+    [[nodiscard]] std::chrono::steady_clock::duration rendererTime() const;
 
 private:
     void installServices(Options& options);
@@ -104,6 +104,7 @@ private:
     void addFrameHandlers();
     [[nodiscard]] ShellContext shellContext();
 
+    // Besides the renderer's texture time.
     std::chrono::steady_clock::duration rendererTime_{};
     engine::SdlWindow window_;
     engine::Application application_;

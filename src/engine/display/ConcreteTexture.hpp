@@ -57,7 +57,6 @@ private:
     void release();
     void forget();
     void markChanged();
-    void uploadStrips(const std::uint8_t* pixels, int firstRow, int rows);
 
     std::shared_ptr<detail::GpuContext> context_;
     int width_;

@@ -12,6 +12,7 @@
 #include "engine/display/Vertex.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ public:
         filterRedraws_ = 0;
     }
     [[nodiscard]] int maxTextureSize() const;
+    // Wall time spent so far in the GL calls that make textures' storage and upload their pixels.
+    [[nodiscard]] std::chrono::steady_clock::duration textureTime() const;
 
     // Frees every GPU object as a lost context would, then rebuilds them and calls each live
     // texture's restore callback.

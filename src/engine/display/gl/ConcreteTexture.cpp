@@ -7,6 +7,7 @@
 #include "engine/display/gl/GpuContext.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,9 +29,50 @@ void bgraToRgba(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels)
     }
 }
 
+// Adds the wall time of the GL calls made while it lives to the context's texture time; work of
+// ours between them is left out.
+class GlTime {
+public:
+    explicit GlTime(detail::GpuContext& context) : context_(context), started_(Clock::now()) {}
+    GlTime(const GlTime&) = delete;
+    GlTime& operator=(const GlTime&) = delete;
+    ~GlTime() { context_.textureTime += Clock::now() - started_; }
+
+    template <typename Work>
+    void outside(const Work& work)
+    {
+        const auto before = Clock::now();
+        work();
+        started_ += Clock::now() - before;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    detail::GpuContext& context_;
+    Clock::time_point started_;
+};
+
 GLenum uploadFormat(const detail::GpuContext& context)
 {
     return context.bgraUpload ? GL_BGRA_EXT : GL_RGBA;
+}
+
+// Converts to RGBA and uploads in strips, for a GPU that takes no BGRA; the texture is bound.
+void uploadStrips(GlTime& time, int width, const std::uint8_t* pixels, int firstRow, int rows)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const std::size_t stripRows = std::max<std::size_t>(1, STRIP_BYTES / rowBytes);
+    std::vector<std::uint8_t> strip;
+    time.outside([&] { strip.resize(stripRows * rowBytes); });
+    for (std::size_t row = 0; row < static_cast<std::size_t>(rows); row += stripRows) {
+        const std::size_t count = std::min(stripRows, static_cast<std::size_t>(rows) - row);
+        time.outside([&] {
+            bgraToRgba(pixels + row * rowBytes, strip.data(), count * static_cast<std::size_t>(width));
+        });
+        VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0,
+                                static_cast<GLint>(static_cast<std::size_t>(firstRow) + row), width,
+                                static_cast<GLsizei>(count), GL_RGBA, GL_UNSIGNED_BYTE, strip.data()));
+    }
 }
 
 } // namespace
@@ -72,6 +114,7 @@ void ConcreteTexture::markChanged()
 void ConcreteTexture::allocate()
 {
     markChanged();
+    const GlTime time(*context_);
     gl::GlStateGuard guard;
     GLuint name = 0;
     VESK_GL(glGenTextures(1, &name));
@@ -126,6 +169,7 @@ void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
         throw TextureError("Cannot upload pixels to a render texture");
     }
     markChanged();
+    GlTime time(*context_);
     gl::GlStateGuard guard;
     VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
     VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
@@ -134,7 +178,7 @@ void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
                              pixels.data()));
         return;
     }
-    uploadStrips(pixels.data(), 0, height_);
+    uploadStrips(time, width_, pixels.data(), 0, height_);
 }
 
 void ConcreteTexture::uploadBgraRows(std::span<const std::uint8_t> pixels, int firstRow, int rows)
@@ -153,6 +197,7 @@ void ConcreteTexture::uploadBgraRows(std::span<const std::uint8_t> pixels, int f
         return;
     }
     markChanged();
+    GlTime time(*context_);
     gl::GlStateGuard guard;
     VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
     VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
@@ -161,22 +206,7 @@ void ConcreteTexture::uploadBgraRows(std::span<const std::uint8_t> pixels, int f
                                 pixels.data()));
         return;
     }
-    uploadStrips(pixels.data(), firstRow, rows);
-}
-
-// Converts to RGBA and uploads in strips, for a GPU that takes no BGRA; the texture is bound.
-void ConcreteTexture::uploadStrips(const std::uint8_t* pixels, int firstRow, int rows)
-{
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-    const std::size_t stripRows = std::max<std::size_t>(1, STRIP_BYTES / rowBytes);
-    std::vector<std::uint8_t> strip(stripRows * rowBytes);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(rows); row += stripRows) {
-        const std::size_t count = std::min(stripRows, static_cast<std::size_t>(rows) - row);
-        bgraToRgba(pixels + row * rowBytes, strip.data(), count * static_cast<std::size_t>(width_));
-        VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0,
-                                static_cast<GLint>(static_cast<std::size_t>(firstRow) + row), width_,
-                                static_cast<GLsizei>(count), GL_RGBA, GL_UNSIGNED_BYTE, strip.data()));
-    }
+    uploadStrips(time, width_, pixels.data(), firstRow, rows);
 }
 
 } // namespace vesk::engine

@@ -1,9 +1,10 @@
 #pragma once
 // What the renderer's textures share with it: whether the GL context still lives, its limits,
-// the list of live textures to restore after a context loss, and the source of texture content
-// versions.
+// the list of live textures to restore after a context loss, the source of texture content
+// versions and the time spent in the textures' GL calls.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ struct GpuContext {
     std::size_t pruneAt = 64;
     // 0 is the renderer's own white texture.
     std::uint64_t nextContentVersion = 1;
+    // Wall time in the GL calls that make texture storage and upload pixels into it.
+    std::chrono::steady_clock::duration textureTime{};
 
     void track(const std::shared_ptr<ConcreteTexture>& texture)
     {

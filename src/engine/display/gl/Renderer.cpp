@@ -333,6 +333,11 @@ int Renderer::maxTextureSize() const
     return context_->maxTextureSize;
 }
 
+std::chrono::steady_clock::duration Renderer::textureTime() const
+{
+    return context_->textureTime;
+}
+
 namespace {
 
 template <typename Target>
