@@ -29,7 +29,9 @@ public:
     [[nodiscard]] float scale() const { return scale_; }
     [[nodiscard]] bool renderTarget() const { return renderTarget_; }
     [[nodiscard]] bool premultiplied() const { return renderTarget_; }
-    [[nodiscard]] unsigned glName() const { return name_; }
+    // An upload texture gets its storage from its first upload; asked for its name before that,
+    // it gets empty storage first.
+    [[nodiscard]] unsigned glName() const;
     [[nodiscard]] unsigned framebuffer() const { return framebuffer_; }
     // Changes whenever the pixels may have: storage made, pixels uploaded, drawn into or cleared.
     [[nodiscard]] std::uint64_t contentVersion() const { return version_; }
@@ -54,6 +56,7 @@ public:
 
 private:
     void allocate();
+    void defineStorage() const;
     void release();
     void forget();
     void markChanged();
@@ -65,6 +68,8 @@ private:
     bool renderTarget_;
     unsigned name_ = 0;
     unsigned framebuffer_ = 0;
+    // Storage made with the first upload's pixels rather than cleared first and made again.
+    mutable bool storagePending_ = false;
     std::uint64_t version_ = 0;
     std::function<void()> restore_;
 };

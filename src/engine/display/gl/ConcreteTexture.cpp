@@ -124,19 +124,41 @@ void ConcreteTexture::allocate()
     VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
     VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-    const GLenum format = renderTarget_ ? GL_RGBA : uploadFormat(*context_);
+    if (!renderTarget_) {
+        storagePending_ = true;
+        return;
+    }
+    VESK_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    GLuint fbo = 0;
+    VESK_GL(glGenFramebuffers(1, &fbo));
+    framebuffer_ = fbo;
+    VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_));
+    VESK_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0));
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw TextureError("Render texture framebuffer incomplete");
+    }
+}
+
+unsigned ConcreteTexture::glName() const
+{
+    if (storagePending_) {
+        const GlTime time(*context_);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
+        defineStorage();
+        VESK_GL(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound)));
+    }
+    return name_;
+}
+
+// Gives the bound texture its empty storage.
+void ConcreteTexture::defineStorage() const
+{
+    const GLenum format = uploadFormat(*context_);
     VESK_GL(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width_, height_, 0, format,
                          GL_UNSIGNED_BYTE, nullptr));
-    if (renderTarget_) {
-        GLuint fbo = 0;
-        VESK_GL(glGenFramebuffers(1, &fbo));
-        framebuffer_ = fbo;
-        VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_));
-        VESK_GL(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0));
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            throw TextureError("Render texture framebuffer incomplete");
-        }
-    }
+    storagePending_ = false;
 }
 
 void ConcreteTexture::release()
@@ -156,6 +178,7 @@ void ConcreteTexture::forget()
 {
     name_ = 0;
     framebuffer_ = 0;
+    storagePending_ = false;
 }
 
 void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
@@ -176,7 +199,11 @@ void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
     if (context_->bgraUpload) {
         VESK_GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width_, height_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                              pixels.data()));
+        storagePending_ = false;
         return;
+    }
+    if (storagePending_) {
+        defineStorage();
     }
     uploadStrips(time, width_, pixels.data(), 0, height_);
 }
@@ -201,6 +228,9 @@ void ConcreteTexture::uploadBgraRows(std::span<const std::uint8_t> pixels, int f
     gl::GlStateGuard guard;
     VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
     VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    if (storagePending_) {
+        defineStorage();
+    }
     if (context_->bgraUpload) {
         VESK_GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width_, rows, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                                 pixels.data()));
