@@ -120,6 +120,10 @@ private:
     // Whether a quad of that texture name goes into the open batch; else starts a new one.
     void openQuadBatch(unsigned name, const Texture* texture);
     void beginBatch(unsigned texture, std::uint64_t version, bool straight, const Effect* effect);
+    // Keeps the open batch's texture size, for sampleNearest.
+    void noteBatchTexture(const Texture* texture);
+    // Whether the open batch shows its texels one to one on whole pixels of the target.
+    [[nodiscard]] bool sampleNearest(const Target& target) const;
     void appendQuads(std::span<const Vertex> local, unsigned texture, std::uint64_t version, bool straight,
                      const Effect* effect);
     void record(detail::FilterRecording& recording) const;

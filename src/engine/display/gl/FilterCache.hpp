@@ -35,6 +35,9 @@ struct RecordedBatch {
     bool clipped = false;
     Rectangle clip;
     std::size_t vertexCount = 0;
+    // Pixel size of the texture; 0 when not known.
+    int textureWidth = 0;
+    int textureHeight = 0;
 
     friend bool operator==(const RecordedBatch&, const RecordedBatch&) = default;
 };

@@ -132,6 +132,7 @@ struct Renderer::TempTarget {
 
 struct Renderer::Impl {
     gl::GlProgram basic;
+    gl::GlProgram basicWhite;
     gl::GlProgram colorMatrix;
     gl::GlProgram blur;
     gl::GlProgram glow;
@@ -144,6 +145,9 @@ struct Renderer::Impl {
     GLuint batchTexture = 0;
     std::uint64_t batchVersion = 0;
     bool batchStraight = false;
+    // Pixel size of the batch's texture; 0 when not known.
+    int batchTextureWidth = 0;
+    int batchTextureHeight = 0;
     BlendMode batchBlend = BlendMode::Normal;
     std::optional<Effect> batchEffect;
     std::uint32_t batchClipId = 0;
@@ -158,6 +162,7 @@ struct Renderer::Impl {
     void create()
     {
         basic = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::BASIC);
+        basicWhite = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::BASIC_WHITE);
         colorMatrix = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::COLOR_MATRIX);
         blur = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::BLUR);
         glow = gl::GlProgram(gl::shaders::VERTEX, gl::shaders::GLOW);
@@ -194,11 +199,13 @@ struct Renderer::Impl {
             glDeleteBuffers(1, &indexBuffer);
             glDeleteTextures(1, &white);
             basic = {};
+            basicWhite = {};
             colorMatrix = {};
             blur = {};
             glow = {};
         } else {
             basic.forget();
+            basicWhite.forget();
             colorMatrix.forget();
             blur.forget();
             glow.forget();
@@ -207,7 +214,8 @@ struct Renderer::Impl {
         vertexCount = 0;
     }
 
-    [[nodiscard]] const gl::GlProgram& program(Effect::Kind kind) const
+    // `white`: every vertex colour of the batch is opaque white.
+    [[nodiscard]] const gl::GlProgram& program(Effect::Kind kind, bool white) const
     {
         switch (kind) {
         case Effect::Kind::ColorMatrix:
@@ -219,11 +227,18 @@ struct Renderer::Impl {
         case Effect::Kind::Basic:
             break;
         }
-        return basic;
+        return white ? basicWhite : basic;
     }
 };
 
 namespace {
+
+// Sets how the bound texture is sampled.
+void setTextureFilter(GLint filter)
+{
+    VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
+    VESK_GL(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
+}
 
 void applyBlend(BlendMode mode)
 {
@@ -276,6 +291,54 @@ struct PixelArea {
 Rectangle padded(const Rectangle& r, float x, float y)
 {
     return {r.x - x, r.y - y, r.width + 2 * x, r.height + 2 * y};
+}
+
+// Where a target's pixels lie: pixel x = (x - x0) * sx, pixel y = (y - y0) * sy.
+struct PixelGrid {
+    float x0, sx, y0, sy;
+};
+
+constexpr float TEXEL_SLACK = 1.0f / 1024;
+
+bool whole(float v)
+{
+    return std::abs(v - std::round(v)) <= TEXEL_SLACK;
+}
+
+// Whether pixels p0..p1 show texels t0..t1 one to one with texel centres on pixel centres, in
+// either direction.
+bool oneToOne(float p0, float p1, float t0, float t1)
+{
+    const float pixels = p1 - p0;
+    const float texels = t1 - t0;
+    return std::abs(std::abs(pixels) - std::abs(texels)) <= TEXEL_SLACK &&
+           whole(pixels * texels >= 0 ? p0 - t0 : p0 + t0);
+}
+
+// Whether every quad of a batch (corners in the order top left, top right, bottom left, bottom
+// right) is an upright rectangle showing its texels one to one on whole pixels: then nearest
+// sampling reads exactly what linear sampling would, for less work.
+bool texelsOnPixels(const Vertex* v, std::size_t count, const PixelGrid& grid, int width, int height)
+{
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    for (const Vertex* end = v + count; v != end; v += 4) {
+        const Vertex& a = v[0];
+        const Vertex& b = v[1];
+        const Vertex& c = v[2];
+        const Vertex& d = v[3];
+        if (a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x || a.v != b.v || c.v != d.v || a.u != c.u ||
+            b.u != d.u || !oneToOne((a.x - grid.x0) * grid.sx, (b.x - grid.x0) * grid.sx, a.u * w, b.u * w) ||
+            !oneToOne((a.y - grid.y0) * grid.sy, (c.y - grid.y0) * grid.sy, a.v * h, c.v * h)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool allWhite(const Vertex* v, std::size_t count)
+{
+    return std::all_of(v, v + count, [](const Vertex& x) { return x.color == 0xFFFFFFFF; });
 }
 
 void setEffectUniforms(const gl::GlProgram& program, const std::array<float, 20>& v, int kind)
@@ -575,6 +638,15 @@ void Renderer::openQuadBatch(unsigned name, const Texture* texture)
     flush();
     beginBatch(name, texture ? texture->root().contentVersion() : 0,
                texture && !texture->root().premultiplied(), nullptr);
+    noteBatchTexture(texture);
+}
+
+void Renderer::noteBatchTexture(const Texture* texture)
+{
+    if (texture) {
+        impl_->batchTextureWidth = texture->root().pixelWidth();
+        impl_->batchTextureHeight = texture->root().pixelHeight();
+    }
 }
 
 void Renderer::beginBatch(unsigned texture, std::uint64_t version, bool straight, const Effect* effect)
@@ -584,6 +656,8 @@ void Renderer::beginBatch(unsigned texture, std::uint64_t version, bool straight
     impl.batchTexture = texture;
     impl.batchVersion = version;
     impl.batchStraight = straight;
+    impl.batchTextureWidth = 0;
+    impl.batchTextureHeight = 0;
     impl.batchBlend = s.blend;
     impl.batchEffect = effect ? std::optional<Effect>(*effect) : std::nullopt;
     impl.batchClipId = s.clipId;
@@ -603,6 +677,7 @@ void Renderer::drawQuads(std::span<const Vertex> local, const Texture* texture)
     } else {
         appendQuads(local, name, version, straight, nullptr);
     }
+    noteBatchTexture(texture);
 }
 
 void Renderer::appendQuads(std::span<const Vertex> local, unsigned texture, std::uint64_t version,
@@ -662,7 +737,8 @@ void Renderer::flush()
     }
     const Target& t = impl.targets.back();
     const Effect effect = impl.batchEffect.value_or(Effect{});
-    const gl::GlProgram& program = impl.program(effect.kind);
+    const bool white = effect.kind == Effect::Kind::Basic && allWhite(impl.vertices.get(), impl.vertexCount);
+    const gl::GlProgram& program = impl.program(effect.kind, white);
     VESK_GL(glUseProgram(program.name()));
     const Projection p = t.projection();
     VESK_GL(glUniform4f(program.uniform("uProjection"), p.sx, p.sy, p.ox, p.oy));
@@ -674,6 +750,10 @@ void Renderer::flush()
     VESK_GL_CHECK("effect uniforms");
     VESK_GL(glActiveTexture(GL_TEXTURE0));
     VESK_GL(glBindTexture(GL_TEXTURE_2D, impl.batchTexture));
+    const bool nearest = sampleNearest(t);
+    if (nearest) {
+        setTextureFilter(GL_NEAREST);
+    }
     applyBlend(impl.batchBlend);
     if (impl.batchClipId != 0) {
         const Rectangle& c = impl.batchClip;
@@ -709,8 +789,26 @@ void Renderer::flush()
     VESK_GL(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl.indexBuffer));
     VESK_GL(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(impl.vertexCount / 4 * 6), GL_UNSIGNED_SHORT,
                            nullptr));
+    if (nearest) {
+        setTextureFilter(GL_LINEAR);
+    }
     ++drawCalls_;
     impl.vertexCount = 0;
+}
+
+bool Renderer::sampleNearest(const Target& t) const
+{
+    const Impl& impl = *impl_;
+    const bool oneTap = !impl.batchEffect || impl.batchEffect->kind == Effect::Kind::ColorMatrix;
+    if (!oneTap || impl.batchTexture == impl.white || impl.batchTextureWidth <= 0) {
+        return false;
+    }
+    const float sx = static_cast<float>(t.vw) / t.area.width;
+    const float sy = static_cast<float>(t.vh) / t.area.height;
+    const PixelGrid grid =
+        t.flipY ? PixelGrid{t.area.x, sx, t.area.bottom(), -sy} : PixelGrid{t.area.x, sx, t.area.y, sy};
+    return texelsOnPixels(impl.vertices.get(), impl.vertexCount, grid, impl.batchTextureWidth,
+                          impl.batchTextureHeight);
 }
 
 void Renderer::record(detail::FilterRecording& recording) const
@@ -725,7 +823,9 @@ void Renderer::record(detail::FilterRecording& recording) const
                                 impl.batchEffect,
                                 impl.batchClipId != 0,
                                 {},
-                                impl.vertexCount};
+                                impl.vertexCount,
+                                impl.batchTextureWidth,
+                                impl.batchTextureHeight};
     if (batch.clipped) {
         batch.clip = {impl.batchClip.x - ox, impl.batchClip.y - oy, impl.batchClip.width,
                       impl.batchClip.height};
@@ -844,6 +944,8 @@ void Renderer::replay(const detail::FilterRecording& recording, const Surface& i
         impl.batchTexture = batch.texture;
         impl.batchVersion = batch.version;
         impl.batchStraight = batch.straight;
+        impl.batchTextureWidth = batch.textureWidth;
+        impl.batchTextureHeight = batch.textureHeight;
         impl.batchBlend = batch.blend;
         impl.batchEffect = batch.effect;
         impl.batchClipId = batch.clipped ? 1 : 0;

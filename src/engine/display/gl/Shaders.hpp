@@ -29,6 +29,13 @@ void main() {
 }
 )";
 
+// BASIC for a batch whose vertex colours are all opaque white.
+inline constexpr const char* BASIC_WHITE = VESK_FRAGMENT_HEADER R"(
+void main() {
+    gl_FragColor = texel(vTexCoord);
+}
+)";
+
 // Textures uploaded with straight alpha (uStraight 1) are premultiplied as they are sampled;
 // the colour matrix works on straight colours in between.
 inline constexpr const char* COLOR_MATRIX = VESK_FRAGMENT_HEADER R"(
