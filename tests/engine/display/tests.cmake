@@ -1,6 +1,6 @@
 vesk_test_sources(engine_tests EventDispatcherTest.cpp)
 vesk_test_sources(engine_tests TransitionsTest.cpp TweenTest.cpp JugglerTest.cpp)
-vesk_test_sources(engine_tests DisplayObjectTest.cpp FilterCacheTest.cpp RendererTest.cpp StageTest.cpp TexelSamplingTest.cpp
+vesk_test_sources(engine_tests DisplayObjectTest.cpp FilterCacheTest.cpp RendererTest.cpp StageTest.cpp RendererShortcutsTest.cpp
                   TextureTest.cpp TouchTest.cpp)
 # The developer run of the client: a few headless frames of the logo and a screenshot, on the
 # sample content's packaged files.

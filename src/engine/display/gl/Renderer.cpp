@@ -336,10 +336,20 @@ bool texelsOnPixels(const Vertex* v, std::size_t count, const PixelGrid& grid, i
     return true;
 }
 
-bool allWhite(const Vertex* v, std::size_t count)
-{
-    return std::all_of(v, v + count, [](const Vertex& x) { return x.color == 0xFFFFFFFF; });
-}
+// What the vertex colours of a batch have in common.
+struct BatchColours {
+    bool white = true;
+    bool opaque = true;
+
+    BatchColours(const Vertex* v, std::size_t count)
+    {
+        for (const Vertex* end = v + count; v != end && opaque; ++v) {
+            white = white && v->color == 0xFFFFFFFF;
+            opaque = v->color >= 0xFF000000;
+        }
+        white = white && opaque;
+    }
+};
 
 void setEffectUniforms(const gl::GlProgram& program, const std::array<float, 20>& v, int kind)
 {
@@ -737,8 +747,9 @@ void Renderer::flush()
     }
     const Target& t = impl.targets.back();
     const Effect effect = impl.batchEffect.value_or(Effect{});
-    const bool white = effect.kind == Effect::Kind::Basic && allWhite(impl.vertices.get(), impl.vertexCount);
-    const gl::GlProgram& program = impl.program(effect.kind, white);
+    const BatchColours colours(impl.vertices.get(), impl.vertexCount);
+    const bool basic = effect.kind == Effect::Kind::Basic;
+    const gl::GlProgram& program = impl.program(effect.kind, basic && colours.white);
     VESK_GL(glUseProgram(program.name()));
     const Projection p = t.projection();
     VESK_GL(glUniform4f(program.uniform("uProjection"), p.sx, p.sy, p.ox, p.oy));
@@ -754,7 +765,13 @@ void Renderer::flush()
     if (nearest) {
         setTextureFilter(GL_NEAREST);
     }
-    applyBlend(impl.batchBlend);
+    // Opaque colour over anything is itself.
+    const bool normal = impl.batchBlend == BlendMode::Normal || impl.batchBlend == BlendMode::Auto;
+    if (basic && normal && colours.opaque && impl.batchTexture == impl.white) {
+        VESK_GL(glDisable(GL_BLEND));
+    } else {
+        applyBlend(impl.batchBlend);
+    }
     if (impl.batchClipId != 0) {
         const Rectangle& c = impl.batchClip;
         const float sx = static_cast<float>(t.vw) / t.area.width;

@@ -1,4 +1,5 @@
 #include "engine/display/Image.hpp"
+#include "engine/display/Quad.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/display/Texture.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -54,7 +56,7 @@ struct Placement {
     bool sharp;
 };
 
-TEST(TexelSamplingTest, TexelsOnWholePixelsShowAsTheyAreAndOthersBlend)
+TEST(RendererShortcutsTest, TexelsOnWholePixelsShowAsTheyAreAndOthersBlend)
 {
     const std::vector<Placement> placements = {
         {"whole pixels", [](Image& i) { i.setPosition(10, 12); }, true},
@@ -101,6 +103,39 @@ TEST(TexelSamplingTest, TexelsOnWholePixelsShowAsTheyAreAndOthersBlend)
         std::vector<std::uint8_t> screen(SIZE * SIZE * 4);
         glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
         EXPECT_EQ(sharpness(screen), sharpness(shot.rgba)) << "on the window";
+    }
+}
+
+TEST(RendererShortcutsTest, OpaqueQuadsCoverWhatIsUnderThemAndTheRestStillBlends)
+{
+    GlTestContext gl(SIZE, SIZE);
+    auto stage = std::make_shared<Stage>(SIZE, SIZE);
+    auto under = std::make_shared<Quad>(40, 40, 0xFF0000);
+    stage->addChild(under);
+    auto opaque = std::make_shared<Quad>(10, 10, 0x3366CC);
+    opaque->setPosition(2, 2);
+    stage->addChild(opaque);
+    auto translucent = std::make_shared<Quad>(10, 10, 0x0000FF);
+    translucent->setPosition(20, 2);
+    translucent->setAlpha(0.5f);
+    stage->addChild(translucent);
+    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+    auto image = std::make_shared<Image>(Texture::fromBgra(*gl.renderer, white, 4, 4));
+    image->setPosition(2, 20);
+    image->setAlpha(0.5f);
+    stage->addChild(image);
+
+    const Pixels shot = gl.renderer->snapshotStage(*stage);
+    const auto rgb = [&](int x, int y) {
+        const auto p = testing::pixelAt(shot, x, y);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(rgb(5, 5), (std::array<int, 3>{0x33, 0x66, 0xCC}));
+    for (const auto& [at, expected] : {std::pair{rgb(25, 5), std::array<int, 3>{128, 0, 128}},
+                                       std::pair{rgb(4, 22), std::array<int, 3>{255, 128, 128}}}) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(at[c], expected[c], 1) << c;
+        }
     }
 }
 
