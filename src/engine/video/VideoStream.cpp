@@ -1,12 +1,10 @@
 #include "engine/video/VideoStream.hpp"
 
+#include "engine/app/Error.hpp"
+#include "engine/video/detail/VideoLibrary.hpp"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cerrno>
@@ -18,130 +16,128 @@ extern "C" {
 namespace vesk::engine {
 namespace {
 
+using detail::VideoLibrary;
+
 constexpr std::size_t kQueuedFrames = 4;
 constexpr int kMaxSide = 8192;
 constexpr std::size_t kMaxAudioFrames = static_cast<std::size_t>(Sound::kSampleRate) * 60 * 10;
 
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+// Frees through the library's own function.
+template <typename T, auto Free>
+struct Freer {
+    const VideoLibrary* av = nullptr;
+    void operator()(T* object) const { (av->*Free)(&object); }
 };
 struct SwsFreer {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
+    const VideoLibrary* av = nullptr;
+    void operator()(SwsContext* s) const { av->swsFreeContext(s); }
 };
-struct SwrFreer {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
-using Frame = std::unique_ptr<AVFrame, FrameFreer>;
-using Packet = std::unique_ptr<AVPacket, PacketFreer>;
+using Format = std::unique_ptr<AVFormatContext, Freer<AVFormatContext, &VideoLibrary::formatCloseInput>>;
+using Codec = std::unique_ptr<AVCodecContext, Freer<AVCodecContext, &VideoLibrary::codecFreeContext>>;
+using Frame = std::unique_ptr<AVFrame, Freer<AVFrame, &VideoLibrary::frameFree>>;
+using Packet = std::unique_ptr<AVPacket, Freer<AVPacket, &VideoLibrary::packetFree>>;
+using Resampler = std::unique_ptr<SwrContext, Freer<SwrContext, &VideoLibrary::swrFree>>;
+using Scaler = std::unique_ptr<SwsContext, SwsFreer>;
 
-std::string errorText(int code)
+std::string errorText(const VideoLibrary& av, int code)
 {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
+    av.strerror(code, buffer, sizeof buffer);
     return buffer;
 }
 
-Format openFile(const std::filesystem::path& path, int& rc)
+Format openFile(const VideoLibrary& av, const std::filesystem::path& path, int& rc)
 {
     AVFormatContext* raw = nullptr;
-    rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    rc = av.formatOpenInput(&raw, path.c_str(), nullptr, nullptr);
     if (rc < 0) {
-        return nullptr;
+        return Format(nullptr, {&av});
     }
-    Format format(raw);
-    rc = avformat_find_stream_info(format.get(), nullptr);
-    return rc < 0 ? nullptr : std::move(format);
+    Format format(raw, {&av});
+    rc = av.formatFindStreamInfo(format.get(), nullptr);
+    return rc < 0 ? Format(nullptr, {&av}) : std::move(format);
 }
 
-Codec openDecoder(AVFormatContext& format, AVMediaType type, int& index)
+Codec openDecoder(const VideoLibrary& av, AVFormatContext& format, AVMediaType type, int& index)
 {
     const AVCodec* codec = nullptr;
-    index = av_find_best_stream(&format, type, -1, -1, &codec, 0);
+    index = av.findBestStream(&format, type, -1, -1, &codec, 0);
     if (index < 0 || !codec) {
-        return nullptr;
+        return Codec(nullptr, {&av});
     }
-    Codec context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), format.streams[index]->codecpar) < 0 ||
-        avcodec_open2(context.get(), codec, nullptr) < 0) {
-        return nullptr;
+    Codec context(av.codecAllocContext(codec), {&av});
+    if (!context || av.codecParametersToContext(context.get(), format.streams[index]->codecpar) < 0 ||
+        av.codecOpen(context.get(), codec, nullptr) < 0) {
+        return Codec(nullptr, {&av});
     }
     return context;
 }
 
 // Runs packets of one stream through its decoder and hands each frame on; false stops early.
 template <typename OnFrame>
-void decodeStream(AVFormatContext& format, AVCodecContext& codec, int index, OnFrame&& onFrame)
+void decodeStream(const VideoLibrary& av, AVFormatContext& format, AVCodecContext& codec, int index,
+                  OnFrame&& onFrame)
 {
-    Packet packet(av_packet_alloc());
-    Frame frame(av_frame_alloc());
+    Packet packet(av.packetAlloc(), {&av});
+    Frame frame(av.frameAlloc(), {&av});
     const auto drain = [&] {
-        while (avcodec_receive_frame(&codec, frame.get()) == 0) {
+        while (av.codecReceiveFrame(&codec, frame.get()) == 0) {
             const bool more = onFrame(*frame);
-            av_frame_unref(frame.get());
+            av.frameUnref(frame.get());
             if (!more) {
                 return false;
             }
         }
         return true;
     };
-    while (av_read_frame(&format, packet.get()) >= 0) {
+    while (av.readFrame(&format, packet.get()) >= 0) {
         const bool mine = packet->stream_index == index;
-        if (mine && avcodec_send_packet(&codec, packet.get()) < 0) {
-            av_packet_unref(packet.get());
+        if (mine && av.codecSendPacket(&codec, packet.get()) < 0) {
+            av.packetUnref(packet.get());
             continue; // a damaged packet: skip it
         }
-        av_packet_unref(packet.get());
+        av.packetUnref(packet.get());
         if (mine && !drain()) {
             return;
         }
     }
-    avcodec_send_packet(&codec, nullptr);
+    av.codecSendPacket(&codec, nullptr);
     drain();
 }
 
 // Stops early, with what it has, once `cancelled` says so.
 template <typename Cancelled>
-std::shared_ptr<const Sound> decodeAudio(const std::filesystem::path& path, const Cancelled& cancelled)
+std::shared_ptr<const Sound> decodeAudio(const VideoLibrary& av, const std::filesystem::path& path,
+                                         const Cancelled& cancelled)
 {
     int rc = 0;
-    Format format = openFile(path, rc);
+    Format format = openFile(av, path, rc);
     int index = -1;
-    Codec codec = format ? openDecoder(*format, AVMEDIA_TYPE_AUDIO, index) : nullptr;
+    Codec codec = format ? openDecoder(av, *format, AVMEDIA_TYPE_AUDIO, index) : Codec(nullptr, {&av});
     if (!codec) {
         return nullptr;
     }
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* raw = nullptr;
-    if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_S16, Sound::kSampleRate, &codec->ch_layout,
+    if (av.swrAllocSetOpts2(&raw, &stereo, AV_SAMPLE_FMT_S16, Sound::kSampleRate, &codec->ch_layout,
                             codec->sample_fmt, codec->sample_rate, 0, nullptr) < 0) {
         return nullptr;
     }
-    std::unique_ptr<SwrContext, SwrFreer> swr(raw);
-    if (swr_init(swr.get()) < 0) {
+    const Resampler swr(raw, {&av});
+    if (av.swrInit(swr.get()) < 0) {
         return nullptr;
     }
     std::vector<std::int16_t> samples;
-    decodeStream(*format, *codec, index, [&](AVFrame& frame) {
-        const int room = swr_get_out_samples(swr.get(), frame.nb_samples);
+    decodeStream(av, *format, *codec, index, [&](AVFrame& frame) {
+        const int room = av.swrGetOutSamples(swr.get(), frame.nb_samples);
         if (room <= 0) {
             return true;
         }
         const std::size_t at = samples.size();
         samples.resize(at + static_cast<std::size_t>(room) * Sound::kChannels);
         auto* out = reinterpret_cast<std::uint8_t*>(samples.data() + at);
-        const int got = swr_convert(swr.get(), &out, room,
-                                    const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+        const int got = av.swrConvert(
+            swr.get(), &out, room, const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
         samples.resize(at + static_cast<std::size_t>(std::max(0, got)) * Sound::kChannels);
         return samples.size() / Sound::kChannels < kMaxAudioFrames && !cancelled();
     });
@@ -189,22 +185,34 @@ struct VideoStream::Shared {
 
     void run(const std::filesystem::path& path)
     {
+        std::shared_ptr<const VideoLibrary> library;
+        try {
+            library = VideoLibrary::shared();
+        } catch (const Error& e) {
+            fail(Status::Failed, e.what());
+            return;
+        }
+        decode(*library, path);
+    }
+
+    void decode(const VideoLibrary& av, const std::filesystem::path& path)
+    {
         int rc = 0;
-        Format format = openFile(path, rc);
+        Format format = openFile(av, path, rc);
         if (!format) {
-            fail(rc == AVERROR(ENOENT) ? Status::NotFound : Status::Failed, errorText(rc));
+            fail(rc == AVERROR(ENOENT) ? Status::NotFound : Status::Failed, errorText(av, rc));
             return;
         }
         int index = -1;
-        Codec codec = openDecoder(*format, AVMEDIA_TYPE_VIDEO, index);
+        Codec codec = openDecoder(av, *format, AVMEDIA_TYPE_VIDEO, index);
         if (!codec || codec->width <= 0 || codec->height <= 0 || codec->width > kMaxSide ||
             codec->height > kMaxSide) {
             fail(Status::Failed, "no decodable video stream");
             return;
         }
         const AVStream& stream = *format->streams[index];
-        const AVRational rate = av_guess_frame_rate(format.get(), format->streams[index], nullptr);
-        std::shared_ptr<const Sound> track = decodeAudio(path, [this] {
+        const AVRational rate = av.guessFrameRate(format.get(), format->streams[index], nullptr);
+        std::shared_ptr<const Sound> track = decodeAudio(av, path, [this] {
             const std::lock_guard lock(mutex);
             return cancel;
         });
@@ -215,14 +223,14 @@ struct VideoStream::Shared {
             }
             audio = std::move(track);
         }
-        std::unique_ptr<SwsContext, SwsFreer> sws;
+        Scaler sws(nullptr, {&av});
         std::int64_t firstPts = AV_NOPTS_VALUE;
         std::size_t frames = 0;
-        decodeStream(*format, *codec, index, [&](AVFrame& frame) {
+        decodeStream(av, *format, *codec, index, [&](AVFrame& frame) {
             if (frame.width != codec->width || frame.height != codec->height) {
                 return true; // a size change mid-stream is not shown
             }
-            sws.reset(sws_getCachedContext(
+            sws.reset(av.swsGetCachedContext(
                 sws.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
                 frame.width, frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
             if (!sws) {
@@ -234,7 +242,7 @@ struct VideoStream::Shared {
             out.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
             std::uint8_t* planes[1] = {out.pixels.data()};
             const int strides[1] = {frame.width * 4};
-            sws_scale(sws.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+            av.swsScale(sws.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
             std::int64_t pts = frame.best_effort_timestamp;
             if (pts == AV_NOPTS_VALUE) {
                 pts = firstPts == AV_NOPTS_VALUE ? 0 : firstPts;

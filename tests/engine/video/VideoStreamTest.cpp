@@ -1,6 +1,8 @@
 #include "engine/video/VideoStream.hpp"
 
+#include "engine/app/Error.hpp"
 #include "engine/video/TestVideo.hpp"
+#include "engine/video/detail/VideoLibrary.hpp"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,59 @@ TEST_F(VideoStreamTest, ClosingWhileTheDecoderWaitsReturnsAtOnce)
     VideoStream stream(dir_ / "long.mp4");
     stream.waitForDecoder();
     EXPECT_EQ(stream.audio(), nullptr);
+}
+
+using detail::VideoLibrary;
+
+struct MissingLibraryCase {
+    const char* what;
+    VideoLibrary::Files files;
+    std::string message; // the error's text starts so
+};
+
+VideoLibrary::Files withAvformat(std::string file)
+{
+    VideoLibrary::Files files = VideoLibrary::Files::installed();
+    files.avformat = std::move(file);
+    return files;
+}
+
+class VideoLibraryTest : public ::testing::TestWithParam<MissingLibraryCase> {};
+
+TEST_P(VideoLibraryTest, AMissingLibraryOrFunctionIsNamed)
+{
+    try {
+        const VideoLibrary library(GetParam().files);
+        FAIL() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(GetParam().message, 0), 0u) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VideoLibraryTest,
+    ::testing::Values(MissingLibraryCase{"file", withAvformat("libvesk-no-such-avformat.so"),
+                                         "Can't load libvesk-no-such-avformat.so: "},
+                      MissingLibraryCase{"function", withAvformat(VideoLibrary::Files::installed().avutil),
+                                         "Can't load " + VideoLibrary::Files::installed().avutil +
+                                             ": no avformat_open_input"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(VideoStreamTest, WithoutTheLibraryTheStreamFailsAndPlaysOnceItIsBack)
+{
+    VideoLibrary::useFilesForTests(withAvformat("libvesk-no-such-avformat.so"));
+    {
+        VideoStream stream(dir_ / "ten.mp4");
+        stream.waitForDecoder();
+        EXPECT_EQ(stream.advanceTime(0), nullptr);
+        EXPECT_EQ(stream.status(), VideoStream::Status::Failed);
+        EXPECT_EQ(stream.failure().rfind("Can't load libvesk-no-such-avformat.so: ", 0), 0u)
+            << stream.failure();
+    }
+    VideoLibrary::useFilesForTests(std::nullopt);
+    VideoStream stream(dir_ / "ten.mp4");
+    stream.waitForDecoder();
+    EXPECT_NE(stream.advanceTime(0), nullptr);
 }
 
 } // namespace

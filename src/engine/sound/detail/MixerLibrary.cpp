@@ -1,47 +1,27 @@
 #include "engine/sound/detail/MixerLibrary.hpp"
 
-#include "engine/app/Error.hpp"
-
-#include <dlfcn.h>
-
-#include <string>
+#include "engine/app/SharedLibrary.hpp"
 
 namespace vesk::engine::detail {
 
 namespace {
 
-constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
-
-template <typename Function>
-void resolve(void* handle, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(::dlsym(handle, name));
-    if (function == nullptr) {
-        throw Error(std::string("Can't load ") + kLibrary + ": no " + name);
-    }
-}
-
 MixerLibrary load()
 {
-    // Never closed: the audio thread runs the library's code until the process ends.
-    void* const handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = ::dlerror();
-        throw Error(std::string("Can't load ") + kLibrary + ": " + (reason ? reason : "unknown error"));
-    }
-    MixerLibrary library;
-    resolve(handle, "Mix_OpenAudioDevice", library.openAudioDevice);
-    resolve(handle, "Mix_CloseAudio", library.closeAudio);
-    resolve(handle, "Mix_AllocateChannels", library.allocateChannels);
-    resolve(handle, "Mix_HaltChannel", library.haltChannel);
-    resolve(handle, "Mix_Playing", library.playing);
-    resolve(handle, "Mix_Volume", library.volume);
-    resolve(handle, "Mix_RegisterEffect", library.registerEffect);
-    resolve(handle, "Mix_UnregisterAllEffects", library.unregisterAllEffects);
-    resolve(handle, "Mix_PlayChannel", library.playChannel);
-    resolve(handle, "Mix_LoadWAV_RW", library.loadWavRw);
-    resolve(handle, "Mix_FreeChunk", library.freeChunk);
-    return library;
+    const SharedLibrary library("libSDL2_mixer-2.0.so.0");
+    MixerLibrary mixer;
+    library.resolve("Mix_OpenAudioDevice", mixer.openAudioDevice);
+    library.resolve("Mix_CloseAudio", mixer.closeAudio);
+    library.resolve("Mix_AllocateChannels", mixer.allocateChannels);
+    library.resolve("Mix_HaltChannel", mixer.haltChannel);
+    library.resolve("Mix_Playing", mixer.playing);
+    library.resolve("Mix_Volume", mixer.volume);
+    library.resolve("Mix_RegisterEffect", mixer.registerEffect);
+    library.resolve("Mix_UnregisterAllEffects", mixer.unregisterAllEffects);
+    library.resolve("Mix_PlayChannel", mixer.playChannel);
+    library.resolve("Mix_LoadWAV_RW", mixer.loadWavRw);
+    library.resolve("Mix_FreeChunk", mixer.freeChunk);
+    return mixer;
 }
 
 } // namespace

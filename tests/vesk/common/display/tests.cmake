@@ -12,4 +12,5 @@ vesk_test_sources(vesk_tests NetworkViewTest.cpp)
 vesk_test_sources(vesk_tests CommonUIFrameTest.cpp)
 vesk_test_sources(vesk_tests ADImageViewerTest.cpp CardEvolutionTest.cpp RadioImageButtonGroupTest.cpp
                   SimpleParticleBaseTest.cpp VideoTest.cpp ../../../engine/video/TestVideo.cpp)
+cmake_language(DEFER CALL target_link_libraries vesk_tests PRIVATE deps::ffmpeg)
 vesk_test_sources(vesk_tests TutorialBaseTest.cpp)
