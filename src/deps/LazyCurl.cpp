@@ -5,10 +5,9 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <dlfcn.h>
+#include "LazyLibrary.hpp"
 
 #include <cstdarg>
-#include <cstdio>
 
 namespace vesk::deps {
 namespace {
@@ -36,43 +35,30 @@ struct Curl {
     bool loaded = false;
 };
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(::dlsym(handle, name));
-    if (function == nullptr) {
-        std::fprintf(stderr, "vesk: %s has no %s\n", kLibrary, name);
-    }
-    return function != nullptr;
-}
-
 Curl load()
 {
     Curl curl;
-    // Never closed: transfers may run until the process ends.
-    void* const handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* const handle = openLibrary(kLibrary);
     if (handle == nullptr) {
-        const char* reason = ::dlerror();
-        std::fprintf(stderr, "vesk: cannot load %s: %s\n", kLibrary, reason ? reason : "unknown error");
         return curl;
     }
-    curl.loaded = resolve(handle, "curl_global_init", curl.globalInit) &&
-                  resolve(handle, "curl_easy_init", curl.easyInit) &&
-                  resolve(handle, "curl_easy_setopt", curl.easySetopt) &&
-                  resolve(handle, "curl_easy_perform", curl.easyPerform) &&
-                  resolve(handle, "curl_easy_cleanup", curl.easyCleanup) &&
-                  resolve(handle, "curl_easy_getinfo", curl.easyGetinfo) &&
-                  resolve(handle, "curl_easy_strerror", curl.easyStrerror) &&
-                  resolve(handle, "curl_slist_append", curl.slistAppend) &&
-                  resolve(handle, "curl_slist_free_all", curl.slistFreeAll) &&
-                  resolve(handle, "curl_multi_init", curl.multiInit) &&
-                  resolve(handle, "curl_multi_add_handle", curl.multiAddHandle) &&
-                  resolve(handle, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
-                  resolve(handle, "curl_multi_perform", curl.multiPerform) &&
-                  resolve(handle, "curl_multi_poll", curl.multiPoll) &&
-                  resolve(handle, "curl_multi_info_read", curl.multiInfoRead) &&
-                  resolve(handle, "curl_multi_wakeup", curl.multiWakeup) &&
-                  resolve(handle, "curl_multi_cleanup", curl.multiCleanup);
+    curl.loaded = resolve(handle, kLibrary, "curl_global_init", curl.globalInit) &&
+                  resolve(handle, kLibrary, "curl_easy_init", curl.easyInit) &&
+                  resolve(handle, kLibrary, "curl_easy_setopt", curl.easySetopt) &&
+                  resolve(handle, kLibrary, "curl_easy_perform", curl.easyPerform) &&
+                  resolve(handle, kLibrary, "curl_easy_cleanup", curl.easyCleanup) &&
+                  resolve(handle, kLibrary, "curl_easy_getinfo", curl.easyGetinfo) &&
+                  resolve(handle, kLibrary, "curl_easy_strerror", curl.easyStrerror) &&
+                  resolve(handle, kLibrary, "curl_slist_append", curl.slistAppend) &&
+                  resolve(handle, kLibrary, "curl_slist_free_all", curl.slistFreeAll) &&
+                  resolve(handle, kLibrary, "curl_multi_init", curl.multiInit) &&
+                  resolve(handle, kLibrary, "curl_multi_add_handle", curl.multiAddHandle) &&
+                  resolve(handle, kLibrary, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
+                  resolve(handle, kLibrary, "curl_multi_perform", curl.multiPerform) &&
+                  resolve(handle, kLibrary, "curl_multi_poll", curl.multiPoll) &&
+                  resolve(handle, kLibrary, "curl_multi_info_read", curl.multiInfoRead) &&
+                  resolve(handle, kLibrary, "curl_multi_wakeup", curl.multiWakeup) &&
+                  resolve(handle, kLibrary, "curl_multi_cleanup", curl.multiCleanup);
     return curl;
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vesk::native::ws {
@@ -126,8 +127,8 @@ enum class Phase { Idle, Connecting, Open };
 class BeastWsContext::Impl {
 public:
     Impl(StatusQueue& reports, BeastWsOptions options)
-        : reports_(reports), options_(options), tls_(asio::ssl::context::tls_client),
-          work_(asio::make_work_guard(io_)), thread_([this] { io_.run(); })
+        : reports_(reports), options_(options), work_(asio::make_work_guard(io_)),
+          thread_([this] { io_.run(); })
     {
     }
 
@@ -284,14 +285,15 @@ private:
         if (isLoopback(host)) {
             link = std::make_shared<Link<websocket::stream<beast::tcp_stream>>>(io_.get_executor());
         } else {
-            // Reading the system's certificates costs tens of milliseconds: only the first TLS link
-            // pays it, on the I/O thread, and a start that never leaves the loopback does not.
-            if (!verifyPathsLoaded_) {
-                tls_.set_default_verify_paths();
-                verifyPathsLoaded_ = true;
+            // Making the TLS context and reading the system's certificates cost tens of
+            // milliseconds: only the first TLS link pays them, on the I/O thread, and a start that
+            // never leaves the loopback does not.
+            if (!tls_) {
+                tls_.emplace(asio::ssl::context::tls_client);
+                tls_->set_default_verify_paths();
             }
             link = std::make_shared<Link<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>>(
-                io_.get_executor(), tls_);
+                io_.get_executor(), *tls_);
         }
         std::erase_if(links_, [](const auto& weak) { return weak.expired(); });
         links_.push_back(link);
@@ -458,9 +460,8 @@ private:
     StatusQueue& reports_;
     BeastWsOptions options_;
     asio::io_context io_;
-    asio::ssl::context tls_;
-    // Only the I/O thread makes links.
-    bool verifyPathsLoaded_ = false;
+    // Made by the first TLS link; only the I/O thread makes links.
+    std::optional<asio::ssl::context> tls_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
 
     mutable std::mutex mutex_;
