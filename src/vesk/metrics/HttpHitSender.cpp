@@ -9,8 +9,7 @@
 namespace vesk::metrics {
 
 HttpHitSender::HttpHitSender(Log log, std::chrono::milliseconds relayInterval)
-    : log_(std::move(log)), interval_(relayInterval), client_(std::make_unique<engine::HttpClient>()),
-      thread_([this] { relay(); })
+    : log_(std::move(log)), interval_(relayInterval)
 {
 }
 
@@ -18,6 +17,9 @@ HttpHitSender::~HttpHitSender()
 {
     {
         const std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) {
+            return;
+        }
         stopping_ = true;
     }
     wake_.notify_all();
@@ -50,6 +52,9 @@ void HttpHitSender::post(const std::string& url, std::string body,
 {
     static const std::string noAgent;
     const std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { relay(); });
+    }
     putText(queue_, url);
     putText(queue_, body);
     queue_ += userAgent ? '1' : '0';
@@ -67,6 +72,7 @@ void HttpHitSender::flush()
 
 void HttpHitSender::relay()
 {
+    client_ = std::make_unique<engine::HttpClient>();
     std::string batch;
     for (;;) {
         bool stopping = false;

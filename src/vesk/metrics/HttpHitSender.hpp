@@ -3,7 +3,8 @@
 // the frame loop more than a copy into a queue: a relay thread hands the queued hits to the
 // client many times a second and takes their completions, so the frame loop neither wakes the
 // client's thread, nor allocates per hit, nor dispatches completions. A request that fails or
-// cannot start is logged as "network error: " and the reason.
+// cannot start is logged as "network error: " and the reason. The relay thread and the client
+// start with the first hit, so a run that sends none has no threads of it.
 
 #include "vesk/metrics/IHitSender.hpp"
 
@@ -45,6 +46,7 @@ private:
 
     Log log_;
     std::chrono::milliseconds interval_;
+    // Made and used on the relay thread.
     std::unique_ptr<engine::HttpClient> client_;
     std::mutex mutex_;
     std::condition_variable wake_;
