@@ -6,7 +6,7 @@ namespace vesk::engine {
 
 namespace {
 
-constexpr int kPadding = 1;
+constexpr int kPadding = GlyphAtlas::PADDING;
 
 [[nodiscard]] std::uint64_t keyOf(const FontFace& face, std::uint32_t glyph, int pixelSize)
 {

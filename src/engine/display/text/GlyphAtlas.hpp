@@ -34,6 +34,10 @@ public:
         int pageSize = 1024;
         int maxPages = 4;
     };
+    // Empty rows and columns kept below and right of each glyph, so that filtering at its edges
+    // reads zero coverage.
+    static constexpr int PADDING = 1;
+
     GlyphAtlas() : GlyphAtlas(Options{}) {}
     explicit GlyphAtlas(Options options);
 

@@ -9,20 +9,29 @@
 
 namespace vesk::engine {
 
-void GlyphAtlasTextures::upload(Page& page, std::size_t index, bool whole)
+void GlyphAtlasTextures::upload(Page& page, std::size_t index, Upload what)
 {
     const AtlasPage& source = atlas_.pages()[index];
     const auto size = static_cast<std::size_t>(atlas_.pageSize());
+    if (what != Upload::Changed) {
+        page.rows = 0;
+    }
     std::size_t first = 0;
     std::size_t end = size;
-    if (!whole) {
+    if (what != Upload::Whole) {
+        const std::uint64_t since = what == Upload::Fresh ? 0 : page.version;
         first = size;
         end = 0;
         for (std::size_t row = 0; row < size; ++row) {
-            if (source.rowVersions[row] > page.version) {
+            if (source.rowVersions[row] > since) {
                 first = std::min(first, row);
                 end = row + 1;
             }
+        }
+        // The texture keeps holding a run of rows from the top, padding below the glyphs included.
+        if (first < end) {
+            first = std::min(first, page.rows);
+            end = std::min(size, end + GlyphAtlas::PADDING);
         }
     }
     if (first < end) {
@@ -35,6 +44,7 @@ void GlyphAtlasTextures::upload(Page& page, std::size_t index, bool whole)
             bgra_[i * 4 + 3] = rows[i];
         }
         page.texture->root().uploadBgraRows(bgra_, static_cast<int>(first), static_cast<int>(end - first));
+        page.rows = std::max(page.rows, end);
     }
     page.version = source.version;
     page.generation = atlas_.generation();
@@ -56,14 +66,14 @@ const Texture* GlyphAtlasTextures::page(Renderer& renderer, std::size_t index)
         page.context = context;
         page.texture->setRestoreCallback([this, index] {
             if (index < pages_.size() && index < atlas_.pages().size()) {
-                upload(pages_[index], index, true);
+                upload(pages_[index], index, Upload::Fresh);
             }
         });
-        upload(page, index, true);
+        upload(page, index, Upload::Fresh);
     } else if (page.generation != atlas_.generation()) {
-        upload(page, index, true);
+        upload(page, index, Upload::Whole);
     } else if (page.version != atlas_.pages()[index].version) {
-        upload(page, index, false);
+        upload(page, index, Upload::Changed);
     }
     return page.texture.get();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The GPU copies of the glyph atlas pages: each page becomes a white texture whose alpha is the
-// glyph coverage; when a page changed only its changed rows are uploaded again. Refilled after a
-// context loss.
+// glyph coverage. A page's texture holds the rows from its top down to the lowest glyph (and its
+// padding), so a new page with a line of text uploads a strip rather than the whole page; when a
+// page changed only its changed rows are uploaded again. Refilled after a context loss.
 
 #include "engine/display/text/GlyphAtlas.hpp"
 
@@ -27,9 +28,13 @@ private:
         std::weak_ptr<const void> context;
         std::uint64_t version = 0;
         std::uint64_t generation = 0;
+        // The rows from the top that the texture holds; those below were never uploaded.
+        std::size_t rows = 0;
     };
-    // Uploads the whole page, or only the rows changed since the page's last upload.
-    void upload(Page& page, std::size_t index, bool whole);
+    enum class Upload { Changed, Fresh, Whole };
+    // Uploads the rows changed since the page's last upload, those with any glyph into a fresh
+    // texture, or the whole page.
+    void upload(Page& page, std::size_t index, Upload what);
 
     const GlyphAtlas& atlas_;
     std::vector<Page> pages_;
