@@ -40,10 +40,12 @@ std::uint32_t keyCodeOf(SDL_Keycode key)
 } // namespace
 
 // The GL driver stays loaded for the whole process (see the constructor); SDL's record of it is
-// never freed, which leak checks in sanitizer builds are told here.
+// never freed, which leak checks in sanitizer builds are told here. So is fontconfig's: its
+// configuration lives until the process ends, and its patterns point to their elements by
+// offsets, which the checker cannot follow.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libSDL2\n";
+    return "leak:libSDL2\nleak:libfontconfig\n";
 }
 
 struct SdlWindow::Impl {
