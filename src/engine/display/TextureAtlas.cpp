@@ -32,15 +32,26 @@ float number(const pugi::xml_node& node, const char* name, const std::string& re
 TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml)
     : texture_(std::move(texture))
 {
-    if (!texture_) {
-        throw TextureError("TextureAtlas: texture is null");
-    }
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
         throw TextureError(std::string("TextureAtlas: XML does not parse: ") + parsed.description());
     }
-    const pugi::xml_node root = doc.document_element();
+    read(doc);
+}
+
+TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, const pugi::xml_document& xml)
+    : texture_(std::move(texture))
+{
+    read(xml);
+}
+
+void TextureAtlas::read(const pugi::xml_document& xml)
+{
+    if (!texture_) {
+        throw TextureError("TextureAtlas: texture is null");
+    }
+    const pugi::xml_node root = xml.document_element();
     if (std::string_view(root.name()) != "TextureAtlas") {
         throw TextureError("TextureAtlas: root element is \"" + std::string(root.name()) + "\"");
     }

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace vesk::engine {
 
 class Texture;
@@ -20,6 +24,8 @@ class TextureAtlas {
 public:
     // Throws TextureError when the XML does not parse, has another root or a bad SubTexture.
     TextureAtlas(std::shared_ptr<Texture> texture, std::string_view xml);
+    // The same from XML already parsed.
+    TextureAtlas(std::shared_ptr<Texture> texture, const pugi::xml_document& xml);
 
     [[nodiscard]] const std::shared_ptr<Texture>& texture() const { return texture_; }
     // The region's texture, or null when the atlas has no region of that name.
@@ -29,6 +35,8 @@ public:
     [[nodiscard]] std::vector<std::string> names(const std::string& prefix = {}) const;
 
 private:
+    void read(const pugi::xml_document& xml);
+
     struct Entry {
         Rectangle region;
         std::optional<Rectangle> frame;

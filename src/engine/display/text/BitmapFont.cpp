@@ -75,7 +75,12 @@ BitmapFont BitmapFont::parse(std::string_view xml, int pageWidth, int pageHeight
     if (!parsed) {
         throw Error(std::string("bitmap font: malformed XML: ") + parsed.description());
     }
-    const pugi::xml_node root = document.child("font");
+    return read(document, pageWidth, pageHeight);
+}
+
+BitmapFont BitmapFont::read(const pugi::xml_document& xml, int pageWidth, int pageHeight)
+{
+    const pugi::xml_node root = xml.child("font");
     if (!root) {
         throw Error("bitmap font: the description has no \"font\" root");
     }

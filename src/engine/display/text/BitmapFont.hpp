@@ -6,6 +6,10 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace vesk::engine {
 
 struct BitmapChar {
@@ -24,6 +28,8 @@ public:
     // Parses the description for a page picture of the given size. Throws Error on malformed XML,
     // a missing "font" root or a glyph that does not lie wholly inside the page.
     [[nodiscard]] static BitmapFont parse(std::string_view xml, int pageWidth, int pageHeight);
+    // The same from the description already parsed.
+    [[nodiscard]] static BitmapFont read(const pugi::xml_document& xml, int pageWidth, int pageHeight);
 
     [[nodiscard]] const std::string& face() const { return face_; }
     [[nodiscard]] float size() const { return size_; } // the size it was drawn at

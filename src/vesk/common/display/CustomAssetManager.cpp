@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 
 namespace vesk::common {
 namespace {
@@ -31,13 +30,6 @@ typename Store::mapped_type findIn(const Store& store, const std::string& name)
 {
     const auto it = store.find(name);
     return it == store.end() ? typename Store::mapped_type{} : it->second;
-}
-
-std::string serialise(const pugi::xml_document& document)
-{
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw);
-    return out.str();
 }
 
 } // namespace
@@ -250,9 +242,8 @@ void CustomAssetManager::processXmlDocument(const XmlPtr& document)
                   : "Cannot create bitmap font: texture '" + name + "' is missing.");
         return;
     }
-    const std::string xml = serialise(*document);
     if (atlas) {
-        addTextureAtlas(name, std::make_shared<engine::TextureAtlas>(texture, xml));
+        addTextureAtlas(name, std::make_shared<engine::TextureAtlas>(texture, *document));
         removeTexture(name, false);
         if (keepAtlasXmls) {
             addXml(name, document);
@@ -261,7 +252,7 @@ void CustomAssetManager::processXmlDocument(const XmlPtr& document)
     }
     log("Adding bitmap font '" + name + "'");
     auto font = std::make_shared<const engine::BitmapFont>(
-        engine::BitmapFont::parse(xml, texture->root().pixelWidth(), texture->root().pixelHeight()));
+        engine::BitmapFont::read(*document, texture->root().pixelWidth(), texture->root().pixelHeight()));
     if (services_.registerBitmapFont) {
         services_.registerBitmapFont(name, std::move(font), texture);
     }
