@@ -8,6 +8,7 @@
 #include "engine/display/Matrix.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -146,6 +147,17 @@ public:
     // matrix applies to them without an offscreen pass.
     [[nodiscard]] const Quad* asQuad() const { return quad_; }
 
+    // Asks the processor early for the line that moving and drawing the object read and write,
+    // and for `extraLines` lines after it (a quad's vertices follow it), for walks over many
+    // objects. Prefetches never fault.
+    void prefetchDrawnLines(std::uintptr_t extraLines = 0) const
+    {
+        const auto line = reinterpret_cast<std::uintptr_t>(&matrix_);
+        for (std::uintptr_t i = 0; i <= extraLines; ++i) {
+            __builtin_prefetch(reinterpret_cast<const void*>(line + i * 64));
+        }
+    }
+
     // Releases the object's resources and listeners; further rendering draws nothing.
     virtual void dispose();
     [[nodiscard]] bool disposed() const { return disposed_; }
@@ -195,8 +207,25 @@ private:
     }
     void decomposeMatrix() const;
 
-    // Fields the renderer reads every frame come first, together.
-    mutable Matrix matrix_;
+    std::string name_;
+    std::weak_ptr<DisplayObjectContainer> parent_;
+    DisplayObjectContainer* parentRaw_ = nullptr;
+    std::shared_ptr<FragmentFilter> filter_;
+    std::unique_ptr<detail::FilterCache> filterCache_;
+    bool touchable_ = true;
+    // Set less often than a move, read when the matrix is worked out: together in one line.
+    alignas(32) mutable float scaleX_ = 1;
+    mutable float scaleY_ = 1;
+    mutable float skewX_ = 0;
+    mutable float skewY_ = 0;
+    mutable float rotation_ = 0;
+    mutable float cachedRotation_ = 0;
+    mutable float cachedCos_ = 1;
+    mutable float cachedSin_ = 0;
+
+    // What drawing and moving read every frame: one cache line, last, so that a quad's vertices
+    // follow it.
+    alignas(64) mutable Matrix matrix_;
     float alpha_ = 1;
     bool visible_ = true;
     bool disposed_ = false;
@@ -209,24 +238,10 @@ private:
     bool plainMesh_ = false;
     BlendMode blendMode_ = BlendMode::Auto;
     const Quad* quad_ = nullptr;
-    std::shared_ptr<FragmentFilter> filter_;
-    std::unique_ptr<detail::FilterCache> filterCache_;
     mutable float x_ = 0;
     mutable float y_ = 0;
     mutable float pivotX_ = 0;
     mutable float pivotY_ = 0;
-    mutable float scaleX_ = 1;
-    mutable float scaleY_ = 1;
-    mutable float skewX_ = 0;
-    mutable float skewY_ = 0;
-    mutable float rotation_ = 0;
-    mutable float cachedRotation_ = 0;
-    mutable float cachedCos_ = 1;
-    mutable float cachedSin_ = 0;
-    bool touchable_ = true;
-    std::string name_;
-    std::weak_ptr<DisplayObjectContainer> parent_;
-    DisplayObjectContainer* parentRaw_ = nullptr;
 };
 
 // Inline: the renderer asks for the matrix of every moved object each frame.

@@ -51,6 +51,9 @@ struct ParentMatrix {
     bool translates;
 };
 
+// Children ahead of the one drawn whose lines are fetched early.
+constexpr std::size_t PREFETCH_AHEAD = 4;
+
 [[gnu::always_inline]] inline Matrix concat(const Matrix& parent, const Matrix& child)
 {
     return ParentMatrix(parent).apply(child);
@@ -594,8 +597,13 @@ void Renderer::renderChildren(std::span<const std::shared_ptr<DisplayObject>> ch
     // Every child leaves the state as it found it, so the parent's is read once.
     const ParentMatrix parent(states_.back().matrix);
     const float parentAlpha = states_.back().alpha;
-    for (const auto& entry : children) {
-        DisplayObject& child = *entry;
+    const std::size_t count = children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + PREFETCH_AHEAD < count) {
+            // With a quad's vertices and texture.
+            children[i + PREFETCH_AHEAD]->prefetchDrawnLines(2);
+        }
+        DisplayObject& child = *children[i];
         // The plain meshes of renderObject, without the call.
         if (child.plainMesh_ && child.alpha() > 0) {
             const Quad& quad = *child.quad_;

@@ -51,6 +51,7 @@ public:
 
     [[nodiscard]] const std::string& name() const { return f_.name; }
     [[nodiscard]] bool show() const { return f_.show; }
+    // A part player takes the flag when it takes its frame tables (start, resetAnime).
     void setShow(bool show) { f_.show = show; }
     [[nodiscard]] const PartType& partType() const { return *f_.partType; }
     [[nodiscard]] int arrayIndex() const { return f_.arrayIndex; }

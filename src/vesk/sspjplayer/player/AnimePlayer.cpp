@@ -22,6 +22,9 @@ namespace vesk::sspjplayer {
 
 namespace {
 
+// Parts ahead of the one drawn whose display lines are fetched early.
+constexpr std::size_t PREFETCH_AHEAD = 4;
+
 // The common part class is checked by its exact type first, which compares two pointers where a
 // cast walks the class tree; the re-sort asks this of every child.
 PartAnimePlayerBase* asPart(engine::DisplayObject* object)
@@ -181,6 +184,8 @@ void AnimePlayer::buildPlayerTree(const std::vector<bool>& idle)
     const auto& parts = animePack_->parts();
     std::map<int, std::shared_ptr<PartAnimePlayerBase>> built;
     std::map<int, bool> skipped;
+    // The draw states of the parts side by side, in part order.
+    const auto states = std::make_shared<PartDrawState[]>(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::shared_ptr<Part>& part = parts[i];
         std::shared_ptr<PartConfig> config = partConfig(part->name());
@@ -201,7 +206,8 @@ void AnimePlayer::buildPlayerTree(const std::vector<bool>& idle)
         std::shared_ptr<PartAnimePlayerBase> player;
         if (part->partType() == PartType::Null || part->partType() == PartType::Normal) {
             PartAnimePlayerParams params{
-                animePack_, part, project_->findCellMaps(animePack_->cellmapNames()), this, parent, config};
+                animePack_, part,   project_->findCellMaps(animePack_->cellmapNames()), this,
+                parent,     config, std::shared_ptr<PartDrawState>(states, &states[i])};
             std::shared_ptr<PartAnimePlayer> made;
             if (config && config->playerFactory) {
                 made = config->playerFactory(params);
@@ -210,6 +216,8 @@ void AnimePlayer::buildPlayerTree(const std::vector<bool>& idle)
                 made = std::make_shared<PartAnimePlayer>(params);
             }
             made->configChildren(params, config_.parts);
+            const PartAnimePlayer& madeRef = *made;
+            made->drawState().plainPart = typeid(madeRef) == typeid(PartAnimePlayer);
             made->setBlendMode(blendModeOf(part->alphaBlendType()));
             player = std::move(made);
             player->setName(part->name());
@@ -232,6 +240,7 @@ void AnimePlayer::buildPlayerTree(const std::vector<bool>& idle)
     anyHostingPart_ = false;
     for (auto& [index, player] : built) {
         anyHostingPart_ = anyHostingPart_ || player->hostsChildParts();
+        drawStates_.push_back(&player->drawState());
         partPlayers_.push_back(std::move(player));
     }
 }
@@ -482,10 +491,20 @@ void AnimePlayer::drawFrame(int frame)
         // A control's listener may dispose the player or rebuild its parts while one draws: the
         // parts let go meanwhile stay alive until the pass ends.
         const DrawPass pass(*this);
-        for (std::size_t i = 0; i < partPlayers_.size() && !disposed_; ++i) {
-            PartAnimePlayerBase& part = *partPlayers_[i];
-            if (!part.isDisposed()) {
-                part.draw(frame);
+        // Walks the parts' draw states; a plain part player draws from its state without a
+        // virtual call.
+        for (std::size_t i = 0; i < drawStates_.size() && !disposed_; ++i) {
+            if (i + PREFETCH_AHEAD < drawStates_.size()) {
+                drawStates_[i + PREFETCH_AHEAD]->player->prefetchDrawnLines();
+            }
+            PartDrawState& state = *drawStates_[i];
+            if (state.disposed) {
+                continue;
+            }
+            if (state.plainPart) {
+                static_cast<PartAnimePlayer*>(state.player)->drawPart(state, frame);
+            } else {
+                state.player->draw(frame);
             }
         }
     }
@@ -537,6 +556,7 @@ void AnimePlayer::clearPartPlayers()
         retiredParts_.insert(retiredParts_.end(), partPlayers_.begin(), partPlayers_.end());
     }
     partPlayers_.clear();
+    drawStates_.clear();
     priorityChanges_.clear();
     orderedVersion_.reset();
 }

@@ -31,6 +31,7 @@ class IPartObjectFactory;
 class PartAnimePlayer;
 class PartAnimePlayerBase;
 class Project;
+struct PartDrawState;
 
 // What the players of a screen share: the scheduler that advances their clocks (it must outlive
 // them) and the renderer that generated control textures are drawn with (may be null).
@@ -171,6 +172,8 @@ private:
     std::shared_ptr<AnimePack> animePack_;
     std::vector<std::shared_ptr<const Anime>> loadedAnimes_;
     std::vector<std::shared_ptr<PartAnimePlayerBase>> partPlayers_;
+    // Their draw states, in the same order; each lives as long as its part player.
+    std::vector<PartDrawState*> drawStates_;
     // Parts let go while a drawFrame pass runs; released when it ends.
     std::vector<std::shared_ptr<PartAnimePlayerBase>> retiredParts_;
     int drawDepth_ = 0;

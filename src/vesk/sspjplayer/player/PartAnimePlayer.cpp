@@ -56,20 +56,27 @@ engine::ColorMatrixFilter::Values blendMatrix(const BlendType& type, std::uint32
 } // namespace
 
 PartAnimePlayer::PartAnimePlayer(const PartAnimePlayerParams& params)
-    : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer),
+    : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer, params.drawState),
       configRaw_(params.config.get()), config_(params.config), cellMaps_(params.cellMaps)
 {
     if (part() && part()->partType() == PartType::Instance) {
         throw engine::Error("partType mismatch");
     }
     objectType_ = objectTypeOf(config_);
+    PartDrawState& s = drawState();
     if (part()) {
-        normalPart_ = part()->partType() == PartType::Normal;
+        s.normalPart = part()->partType() == PartType::Normal;
         if (const InheritFlags* inherit = part()->inheritFlags().get()) {
-            inheritHide_ = inherit->hide;
-            inheritAlpha_ = inherit->alph;
+            s.inheritHide = inherit->hide;
+            s.inheritAlpha = inherit->alph;
         }
     }
+    noteOwnVisibility();
+}
+
+void PartAnimePlayer::noteOwnVisibility()
+{
+    drawState().ownVisibility = parentPlayer() == nullptr && configRaw_ == nullptr;
 }
 
 void PartAnimePlayer::configChildren(const PartAnimePlayerParams& /*params*/,
@@ -88,53 +95,61 @@ std::shared_ptr<Cell> PartAnimePlayer::cellOfCurrentMap(const std::string& name)
 void PartAnimePlayer::resetAnime(std::shared_ptr<FrameAttributes> frameAttributes)
 {
     const FrameAttributes* attrs = frameAttributes.get();
-    uvTracks_ = attrs && (attrs->hasAttr(AttributeKind::UVTX) || attrs->hasAttr(AttributeKind::UVTY));
-    vertexTrack_ = attrs && attrs->hasAttr(AttributeKind::VERT);
-    stepsRun_ = FrameMotion::NOT_KEPT;
+    PartDrawState& s = drawState();
+    s.uvTracks = attrs && (attrs->hasAttr(AttributeKind::UVTX) || attrs->hasAttr(AttributeKind::UVTY));
+    s.vertexTrack = attrs && attrs->hasAttr(AttributeKind::VERT);
+    s.stepsRun = FrameMotion::NOT_KEPT;
     PartAnimePlayerBase::resetAnime(std::move(frameAttributes));
 }
 
 void PartAnimePlayer::draw(int t)
 {
-    if (isDisposed() || !drawable()) {
+    drawPart(drawState(), t);
+}
+
+void PartAnimePlayer::drawPart(PartDrawState& s, int t)
+{
+    if (s.disposed || !s.drawable) {
         return;
     }
-    const FrameMotion& motion = frameMotion(t);
-    if (motion.step != stepsRun_ || motion.step == FrameMotion::OUTSIDE) {
+    const FrameMotion& motion = frameMotion(s, t);
+    if (motion.step != s.stepsRun || motion.step == FrameMotion::OUTSIDE) {
         takeSteps(motion);
     }
     // Read now: the new cell's listeners may replace the tables.
     const float ownAlpha = motion.alpha;
-    if (normalPart_) {
-        setPriority(steps_.priority);
-        if (steps_.cell != nullptr && steps_.cell != currentCellRef_) {
-            updateCell(*steps_.cell, frameAttr()->getNumberAt(AttributeKind::PVTX, t, 0),
+    if (s.normalPart) {
+        setPriority(s, s.steps.priority);
+        if (s.steps.cell != nullptr && s.steps.cell != s.currentCellRef) {
+            updateCell(*s.steps.cell, frameAttr()->getNumberAt(AttributeKind::PVTX, t, 0),
                        frameAttr()->getNumberAt(AttributeKind::PVTY, t, 0));
             // The new object's listeners may have disposed the player.
-            if (isDisposed()) {
+            if (s.disposed) {
                 return;
             }
         }
-        if ((uvTracks_ || steps_.colorBlend != nullptr || vertexTrack_) && image_) {
+        if ((s.uvTracks || s.steps.colorBlend != nullptr || s.vertexTrack) && image_) {
             applyImageTracks(t);
         }
     }
-    if (parentPlayer() == nullptr && configRaw_ == nullptr) {
-        // Nothing to take over: shown unless hidden, with its own alpha.
-        setHideFlag(steps_.hidden);
-        setConfigHideFlag(false);
-        setVisible(!steps_.hidden);
-        if (!steps_.hidden && ownAlpha != alpha()) {
-            setAlpha(ownAlpha);
+    if (!s.ownVisibility) {
+        updateVisibility(s.steps.hidden, ownAlpha);
+        if (PartAnimePlayerBase* parent = parentPlayer()) {
+            placeUnder(*parent, t);
+            return;
         }
     } else {
-        updateVisibility(steps_.hidden, ownAlpha);
+        // Nothing to take over: shown unless hidden, with its own alpha.
+        s.hideFlag = s.steps.hidden;
+        s.configHideFlag = false;
+        if (visible() == s.steps.hidden) {
+            setVisible(!s.steps.hidden);
+        }
+        if (!s.steps.hidden && ownAlpha != alpha()) {
+            setAlpha(ownAlpha);
+        }
     }
-    if (PartAnimePlayerBase* parent = parentPlayer()) {
-        placeUnder(*parent, t);
-    } else {
-        setTransformationMatrix(updateTransformationMatrix(t));
-    }
+    setTransformationMatrix(s.plainPart ? frameMotion(s, t).transform : updateTransformationMatrix(t));
 }
 
 void PartAnimePlayer::placeUnder(const PartAnimePlayerBase& parent, int t)
@@ -145,19 +160,21 @@ void PartAnimePlayer::placeUnder(const PartAnimePlayerBase& parent, int t)
 
 void PartAnimePlayer::takeSteps(const FrameMotion& motion)
 {
-    steps_ = frameAttr()->steps(motion);
-    stepsRun_ = motion.step;
+    PartDrawState& s = drawState();
+    s.steps = frameAttr()->steps(motion);
+    s.stepsRun = motion.step;
 }
 
 void PartAnimePlayer::applyImageTracks(int t)
 {
-    if (uvTracks_) {
+    const PartDrawState& s = drawState();
+    if (s.uvTracks) {
         uvAnimation(t);
     }
-    if (steps_.colorBlend != nullptr) {
-        blendColor(*steps_.colorBlend);
+    if (s.steps.colorBlend != nullptr) {
+        blendColor(*s.steps.colorBlend);
     }
-    if (vertexTrack_) {
+    if (s.vertexTrack) {
         if (auto* distortion = dynamic_cast<DistortionImage*>(image_.get())) {
             distortion->distortVertices(frameAttr()->getVertexAnimeAt(t));
         }
@@ -174,7 +191,7 @@ void PartAnimePlayer::updateVisibility(bool hidden, float ownAlpha)
         if (parent->configHideFlag()) {
             setConfigHideFlag(true);
             shown = false;
-        } else if (inheritHide_) {
+        } else if (drawState().inheritHide) {
             setHideFlag(parent->hideFlag());
             shown = shown && !parent->hideFlag();
         }
@@ -185,7 +202,7 @@ void PartAnimePlayer::updateVisibility(bool hidden, float ownAlpha)
     }
     float alpha = ownAlpha;
     // Hosted parts take their parent's alpha through the display tree.
-    if (parent != nullptr && inheritAlpha_ && !parent->hostsChildParts()) {
+    if (parent != nullptr && drawState().inheritAlpha && !parent->hostsChildParts()) {
         alpha = static_cast<float>(static_cast<double>(ownAlpha) * parent->alpha());
     }
     if (alpha != this->alpha()) {
@@ -200,7 +217,8 @@ engine::Matrix PartAnimePlayer::updateTransformationMatrix(int t) const
 
 void PartAnimePlayer::updateCell(const CellRef& ref, double pivotX, double pivotY)
 {
-    if (&ref == currentCellRef_) {
+    PartDrawState& s = drawState();
+    if (&ref == s.currentCellRef) {
         return;
     }
     currentMapId_ = ref.mapId();
@@ -210,7 +228,7 @@ void PartAnimePlayer::updateCell(const CellRef& ref, double pivotX, double pivot
         image_.reset();
     }
     // Forget the old cell first, so a failed make leaves nothing half-built behind.
-    currentCellRef_ = nullptr;
+    s.currentCellRef = nullptr;
     currentCell_.reset();
     std::shared_ptr<engine::DisplayObject> object = createObject(*cell);
     const Rect& r = cell->region();
@@ -219,7 +237,7 @@ void PartAnimePlayer::updateCell(const CellRef& ref, double pivotX, double pivot
     object->setPosition(0, 0);
     addChild(object);
     image_ = std::move(object);
-    currentCellRef_ = &ref;
+    s.currentCellRef = &ref;
     currentCell_ = std::move(cell);
 }
 
@@ -309,7 +327,7 @@ void PartAnimePlayer::dispose()
         image_->dispose();
         image_.reset();
     }
-    currentCellRef_ = nullptr;
+    drawState().currentCellRef = nullptr;
     currentCell_.reset();
     config_.reset();
     configRaw_ = nullptr;

@@ -43,6 +43,7 @@ public:
     {
         config_ = std::move(config);
         configRaw_ = config_.get();
+        noteOwnVisibility();
     }
     [[nodiscard]] int objectType() const { return objectType_; }
     [[nodiscard]] const std::shared_ptr<Cell>& currentCell() const { return currentCell_; }
@@ -59,7 +60,12 @@ public:
     // The cell of this part's cell map that holds the current cell; throws "cell not found: ".
     [[nodiscard]] std::shared_ptr<Cell> cellOfCurrentMap(const std::string& name) const;
 
+    // draw(t) with this player's draw state, which the animation player passes as it walks the
+    // states of its parts.
+    void drawPart(PartDrawState& s, int t);
+
 private:
+    void noteOwnVisibility();
     void updateCell(const CellRef& ref, double pivotX, double pivotY);
     [[nodiscard]] std::shared_ptr<engine::DisplayObject> createObject(const Cell& cell);
     void uvAnimation(int t);
@@ -71,17 +77,6 @@ private:
     // Sets the transform of frame t under a parent player, which carries it unless it hosts it.
     void placeUnder(const PartAnimePlayerBase& parent, int t);
 
-    // What every drawn frame reads, together, right after the base's. Fixed with the part:
-    // whether it shows cells and what it takes from its parent; with the animation: its UV and
-    // VERT tracks; then the stepped values of the run of frames last drawn, and that run.
-    std::uint32_t stepsRun_ = FrameMotion::NOT_KEPT;
-    bool normalPart_ = false;
-    bool inheritHide_ = false;
-    bool inheritAlpha_ = false;
-    bool uvTracks_ = false;
-    bool vertexTrack_ = false;
-    FrameSteps steps_;
-    const CellRef* currentCellRef_ = nullptr;
     std::shared_ptr<engine::DisplayObject> image_;
     const PartConfig* configRaw_ = nullptr;
     std::shared_ptr<PartConfig> config_;

@@ -22,21 +22,27 @@ int childRank(const engine::DisplayObject& o)
 } // namespace
 
 PartAnimePlayerBase::PartAnimePlayerBase(std::shared_ptr<Part> part, AnimePlayer& rootPlayer,
-                                         PartAnimePlayerBase* parentPlayer)
+                                         PartAnimePlayerBase* parentPlayer,
+                                         std::shared_ptr<PartDrawState> drawState)
     : part_(std::move(part)),
       rootWeak_(std::static_pointer_cast<AnimePlayer>(rootPlayer.weak_from_this().lock())),
-      rootPlayer_(&rootPlayer), partRaw_(part_.get()), parentPlayer_(parentPlayer)
+      rootPlayer_(&rootPlayer),
+      stateOwner_(drawState ? std::move(drawState) : std::make_shared<PartDrawState>()),
+      state_(stateOwner_.get()), parentPlayer_(parentPlayer)
 {
+    *state_ = PartDrawState{};
+    state_->player = this;
 }
 
 void PartAnimePlayerBase::resetAnime(std::shared_ptr<FrameAttributes> frameAttributes)
 {
     frameAttr_ = std::move(frameAttributes);
     valueTable_ = frameAttr_ ? frameAttr_->valueTable() : nullptr;
-    frameAttrRaw_ = frameAttr_.get();
-    motionColumn_ = valueTable_ ? valueTable_->column(frameAttr_->valueColumn()) : nullptr;
-    motionStride_ = motionColumn_ ? static_cast<std::uint32_t>(valueTable_->columns()) : 0;
-    motionFrames_ = motionColumn_ ? static_cast<std::uint32_t>(valueTable_->frameCount()) : 0;
+    PartDrawState& s = *state_;
+    s.drawable = part_ && part_->show() && frameAttr_;
+    s.motionColumn = valueTable_ ? valueTable_->column(frameAttr_->valueColumn()) : nullptr;
+    s.motionStride = s.motionColumn ? static_cast<std::uint32_t>(valueTable_->columns()) : 0;
+    s.motionFrames = s.motionColumn ? static_cast<std::uint32_t>(valueTable_->frameCount()) : 0;
 }
 
 const FrameMotion& PartAnimePlayerBase::workOutMotion(int t) const
@@ -75,18 +81,19 @@ void PartAnimePlayerBase::dispose()
         return;
     }
     isDisposed_ = true;
+    PartDrawState& s = *state_;
+    s.disposed = true;
+    s.drawable = false;
     removeChildren(true);
     part_.reset();
-    partRaw_ = nullptr;
     if (frameAttr_) {
         frameAttr_->dispose();
         frameAttr_.reset();
     }
-    frameAttrRaw_ = nullptr;
     valueTable_.reset();
-    motionColumn_ = nullptr;
-    motionStride_ = 0;
-    motionFrames_ = 0;
+    s.motionColumn = nullptr;
+    s.motionStride = 0;
+    s.motionFrames = 0;
     parentPlayer_ = nullptr;
     rootPlayer_ = nullptr;
     rootWeak_.reset();
@@ -115,6 +122,7 @@ void PartAnimePlayerBase::sortChildParts()
 void PartAnimePlayerBase::changePriority(int prio)
 {
     priority_ = prio;
+    state_->priority = prio;
     if (AnimePlayer* root = rootPlayer()) {
         root->priorityChanged(*this);
     }

@@ -4,6 +4,7 @@
 
 #include "vesk/sspjplayer/data/FrameValueTable.hpp"
 #include "vesk/sspjplayer/data/Part.hpp"
+#include "vesk/sspjplayer/player/PartDrawState.hpp"
 
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/Matrix.hpp"
@@ -19,8 +20,11 @@ class FrameAttributes;
 
 class PartAnimePlayerBase : public engine::DisplayObjectContainer {
 public:
+    // `drawState` is the slot the animation player keeps for this part; without one the part
+    // player keeps its own. The part's show flag is taken with the frame tables.
     PartAnimePlayerBase(std::shared_ptr<Part> part, AnimePlayer& rootPlayer,
-                        PartAnimePlayerBase* parentPlayer);
+                        PartAnimePlayerBase* parentPlayer,
+                        std::shared_ptr<PartDrawState> drawState = nullptr);
 
     // The frame tables of the new animation; null when it lacks the part.
     virtual void resetAnime(std::shared_ptr<FrameAttributes> frameAttributes);
@@ -41,37 +45,41 @@ public:
     [[nodiscard]] bool isDisposed() const { return isDisposed_; }
     [[nodiscard]] const std::shared_ptr<FrameAttributes>& frameAttr() const { return frameAttr_; }
     [[nodiscard]] int priority() const { return priority_; }
-    [[nodiscard]] bool hideFlag() const { return hideFlag_; }
-    [[nodiscard]] bool configHideFlag() const { return configHideFlag_; }
+    [[nodiscard]] bool hideFlag() const { return state_->hideFlag; }
+    [[nodiscard]] bool configHideFlag() const { return state_->configHideFlag; }
+    [[nodiscard]] PartDrawState& drawState() const { return *state_; }
 
     // The part's own transform at frame t: turn by -ROTZ, scale along the parent's axes, move.
     [[nodiscard]] static engine::Matrix ownTransform(const FrameAttributes& attrs, int t, float scale = 1);
 
 protected:
     // Whether the part is to be drawn: it shows and has frame tables.
-    [[nodiscard]] bool drawable() const { return partRaw_ != nullptr && partRaw_->show() && frameAttrRaw_; }
+    [[nodiscard]] bool drawable() const { return state_->drawable; }
     // The PRIO of the drawn frame; a change marks the root player's order dirty.
-    void setPriority(int prio)
+    void setPriority(int prio) { setPriority(*state_, prio); }
+    // The same, with this player's draw state.
+    void setPriority(const PartDrawState& s, int prio)
     {
-        if (prio != priority_) {
+        if (prio != s.priority) {
             changePriority(prio);
         }
     }
-    void setHideFlag(bool v) { hideFlag_ = v; }
-    void setConfigHideFlag(bool v) { configHideFlag_ = v; }
+    void setHideFlag(bool v) { state_->hideFlag = v; }
+    void setConfigHideFlag(bool v) { state_->configHideFlag = v; }
 
     // The kept moving values of frame t, read without going through the frame tables once
-    // worked out.
-    [[nodiscard]] const FrameMotion& frameMotion(int t) const
+    // worked out. `s` is this player's draw state.
+    [[nodiscard]] const FrameMotion& frameMotion(const PartDrawState& s, int t) const
     {
-        if (static_cast<std::uint32_t>(t) < motionFrames_) {
-            const FrameMotion& kept = motionColumn_[static_cast<std::size_t>(t) * motionStride_];
+        if (static_cast<std::uint32_t>(t) < s.motionFrames) {
+            const FrameMotion& kept = s.motionColumn[static_cast<std::size_t>(t) * s.motionStride];
             if (kept.step != FrameMotion::NOT_KEPT) {
                 return kept;
             }
         }
         return workOutMotion(t);
     }
+    [[nodiscard]] const FrameMotion& frameMotion(int t) const { return frameMotion(*state_, t); }
 
 private:
     [[nodiscard]] const FrameMotion& workOutMotion(int t) const;
@@ -83,19 +91,12 @@ private:
     std::shared_ptr<FrameValueTable> valueTable_;
     std::weak_ptr<AnimePlayer> rootWeak_;
     AnimePlayer* rootPlayer_;
-    // What every drawn frame reads, together and last, next to what a subclass reads.
-    const Part* partRaw_;
-    const FrameAttributes* frameAttrRaw_ = nullptr;
-    // Frame 0 of the part's column of the kept values, the slots from one frame to the next,
-    // and the frames (0 without a column).
-    const FrameMotion* motionColumn_ = nullptr;
-    std::uint32_t motionStride_ = 0;
-    std::uint32_t motionFrames_ = 0;
+    std::shared_ptr<PartDrawState> stateOwner_;
+    PartDrawState* state_;
     PartAnimePlayerBase* parentPlayer_;
+    // Also in the draw state; kept here for the orderings, which read every part.
     int priority_ = 0;
     bool isDisposed_ = false;
-    bool hideFlag_ = false;
-    bool configHideFlag_ = false;
 };
 
 } // namespace vesk::sspjplayer

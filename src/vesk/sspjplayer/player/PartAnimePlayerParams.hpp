@@ -1,6 +1,7 @@
 #pragma once
 // What a part player is made from: the pack, the part, the pack's cell maps by map id, the owning
-// player, the parent part's player and the part's configuration record.
+// player, the parent part's player, the part's configuration record and the slot of the owning
+// player's draw states that the part player is to use (none: it keeps its own).
 
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@ class CellMap;
 class Part;
 class PartAnimePlayerBase;
 struct PartConfig;
+struct PartDrawState;
 
 struct PartAnimePlayerParams {
     std::shared_ptr<AnimePack> animePack;
@@ -21,6 +23,7 @@ struct PartAnimePlayerParams {
     AnimePlayer* rootPlayer = nullptr;
     PartAnimePlayerBase* parentPlayer = nullptr;
     std::shared_ptr<PartConfig> config;
+    std::shared_ptr<PartDrawState> drawState;
 };
 
 } // namespace vesk::sspjplayer
