@@ -22,9 +22,6 @@ namespace vesk::sspjplayer {
 
 namespace {
 
-// Parts ahead of the one drawn whose display lines are fetched early.
-constexpr std::size_t PREFETCH_AHEAD = 4;
-
 // The common part class is checked by its exact type first, which compares two pointers where a
 // cast walks the class tree; the re-sort asks this of every child.
 PartAnimePlayerBase* asPart(engine::DisplayObject* object)
@@ -494,9 +491,6 @@ void AnimePlayer::drawFrame(int frame)
         // Walks the parts' draw states; a plain part player draws from its state without a
         // virtual call.
         for (std::size_t i = 0; i < drawStates_.size() && !disposed_; ++i) {
-            if (i + PREFETCH_AHEAD < drawStates_.size()) {
-                drawStates_[i + PREFETCH_AHEAD]->player->prefetchDrawnLines();
-            }
             PartDrawState& state = *drawStates_[i];
             if (state.disposed) {
                 continue;

@@ -112,24 +112,29 @@ void PartAnimePlayer::drawPart(PartDrawState& s, int t)
     if (s.disposed || !s.drawable) {
         return;
     }
-    const FrameMotion& motion = frameMotion(s, t);
-    if (motion.step != s.stepsRun || motion.step == FrameMotion::OUTSIDE) {
-        takeSteps(motion);
+    const FrameMotion* motion = &frameMotion(s, t);
+    if (motion->step != s.stepsRun || motion->step == FrameMotion::OUTSIDE) {
+        takeSteps(*motion);
+        // The priority changes only with the stepped values.
+        if (s.normalPart) {
+            setPriority(s, s.steps.priority);
+        }
     }
-    // Read now: the new cell's listeners may replace the tables.
-    const float ownAlpha = motion.alpha;
+    const float ownAlpha = motion->alpha;
     if (s.normalPart) {
-        setPriority(s, s.steps.priority);
         if (s.steps.cell != nullptr && s.steps.cell != s.currentCellRef) {
             updateCell(*s.steps.cell, frameAttr()->getNumberAt(AttributeKind::PVTX, t, 0),
                        frameAttr()->getNumberAt(AttributeKind::PVTY, t, 0));
-            // The new object's listeners may have disposed the player.
+            // The new object's listeners may have disposed the player or replaced the tables,
+            // which are read again below.
             if (s.disposed) {
                 return;
             }
+            motion = nullptr;
         }
         if ((s.uvTracks || s.steps.colorBlend != nullptr || s.vertexTrack) && image_) {
             applyImageTracks(t);
+            motion = nullptr;
         }
     }
     if (!s.ownVisibility) {
@@ -149,7 +154,11 @@ void PartAnimePlayer::drawPart(PartDrawState& s, int t)
             setAlpha(ownAlpha);
         }
     }
-    setTransformationMatrix(s.plainPart ? frameMotion(s, t).transform : updateTransformationMatrix(t));
+    if (!s.plainPart) {
+        setTransformationMatrix(updateTransformationMatrix(t));
+    } else {
+        setTransformationMatrix(motion != nullptr ? motion->transform : frameMotion(s, t).transform);
+    }
 }
 
 void PartAnimePlayer::placeUnder(const PartAnimePlayerBase& parent, int t)
