@@ -94,14 +94,20 @@ int run(const LaunchOptions& options)
     if (!client.application().exiting()) {
         client.application().exit();
     }
+#ifndef VESK_CHECKS_LEAKS
+    // The process ends right after the client's teardown (see endProcess); a sanitizer build
+    // tears the GL driver's state down, so that its leak check sees a normal end.
+    client.window().keepUntilProcessEnds();
+#endif
     return client.application().exitCode();
 }
 
 // Ends the process once the client is gone: its teardown has saved what it keeps (by atomic
 // replacement) and stopped what it started. What is left are process-wide parts, the native
-// bridge's workers and the GL driver, whose destructors only stop threads and free memory, which
-// ending the process does at once; an unpack cut short leaves only staging that the next run
-// removes, as after a crash. A sanitizer build checks for leaks first, as a normal exit would.
+// bridge's workers, the window with its GL context and the GL driver, whose destructors only stop
+// threads and free memory, which ending the process does at once; an unpack cut short leaves only
+// staging that the next run removes, as after a crash. A sanitizer build checks for leaks first, as a normal
+// exit would.
 [[noreturn]] void endProcess(int code)
 {
     std::fflush(nullptr);

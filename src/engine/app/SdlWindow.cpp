@@ -52,6 +52,7 @@ struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool mouseDown = false;
+    bool keptUntilProcessEnds = false;
 
     ~Impl()
     {
@@ -111,7 +112,19 @@ SdlWindow::SdlWindow(const Options& options) : impl_(std::make_unique<Impl>())
 
 SdlWindow::SdlWindow(SdlWindow&& other) noexcept = default;
 SdlWindow& SdlWindow::operator=(SdlWindow&& other) noexcept = default;
-SdlWindow::~SdlWindow() = default;
+SdlWindow::~SdlWindow()
+{
+    if (impl_ && impl_->keptUntilProcessEnds) {
+        // Still reachable (for leak checks) when the process ends.
+        static std::unique_ptr<Impl> kept;
+        kept = std::move(impl_);
+    }
+}
+
+void SdlWindow::keepUntilProcessEnds()
+{
+    impl_->keptUntilProcessEnds = true;
+}
 
 int SdlWindow::width() const
 {

@@ -53,6 +53,10 @@ public:
     Signals processEvents(Stage& stage, const std::function<void(const SDL_Event&)>& observe = {});
     void swap();
 
+    // For a process that ends right after this window goes: its GL context and window are then
+    // left to the end of the process, which reclaims them at once, instead of being torn down.
+    void keepUntilProcessEnds();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
