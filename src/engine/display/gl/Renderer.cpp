@@ -22,6 +22,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vesk::engine {
 
 namespace {
@@ -57,6 +61,39 @@ constexpr std::size_t PREFETCH_AHEAD = 4;
 [[gnu::always_inline]] inline Matrix concat(const Matrix& parent, const Matrix& child)
 {
     return ParentMatrix(parent).apply(child);
+}
+
+// Moves a quad's four vertices by m, keeping their texture coordinates and colours. With SSE two
+// positions go through at once, each lane the same products and sums in the same order as one by
+// one, so the results are the same.
+[[gnu::always_inline]] inline void transformQuad(const std::array<Vertex, 4>& local, const Matrix& m,
+                                                 Vertex* out)
+{
+#if defined(__SSE2__)
+    const __m128 ab = _mm_setr_ps(m.a, m.b, m.a, m.b);
+    const __m128 cd = _mm_setr_ps(m.c, m.d, m.c, m.d);
+    const __m128 t = _mm_setr_ps(m.tx, m.ty, m.tx, m.ty);
+    for (std::size_t i = 0; i < 4; i += 2) {
+        // x0 y0 x1 y1, then each coordinate twice.
+        __m128 p = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&local[i].x));
+        p = _mm_loadh_pi(p, reinterpret_cast<const __m64*>(&local[i + 1].x));
+        const __m128 xs = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 ys = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 moved = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ab, xs), _mm_mul_ps(cd, ys)), t);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&out[i].x), moved);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&out[i + 1].x), moved);
+        for (std::size_t k = i; k < i + 2; ++k) {
+            out[k].u = local[k].u;
+            out[k].v = local[k].v;
+            out[k].color = local[k].color;
+        }
+    }
+#else
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vertex& in = local[i];
+        out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v, in.color};
+    }
+#endif
 }
 
 } // namespace
@@ -550,10 +587,7 @@ void Renderer::appendQuad(const std::array<Vertex, 4>& local, const Texture* tex
         openQuadBatch(name, texture);
     }
     Vertex* out = impl.vertices.get() + impl.vertexCount;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Vertex& in = local[i];
-        out[i] = {m.a * in.x + m.c * in.y + m.tx, m.b * in.x + m.d * in.y + m.ty, in.u, in.v, in.color};
-    }
+    transformQuad(local, m, out);
     if (alpha < 1) {
         for (std::size_t i = 0; i < 4; ++i) {
             out[i].color = scaleColor(out[i].color, alpha);
