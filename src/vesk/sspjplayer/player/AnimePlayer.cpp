@@ -488,19 +488,7 @@ void AnimePlayer::drawFrame(int frame)
         // A control's listener may dispose the player or rebuild its parts while one draws: the
         // parts let go meanwhile stay alive until the pass ends.
         const DrawPass pass(*this);
-        // Walks the parts' draw states; a plain part player draws from its state without a
-        // virtual call.
-        for (std::size_t i = 0; i < drawStates_.size() && !disposed_; ++i) {
-            PartDrawState& state = *drawStates_[i];
-            if (state.disposed) {
-                continue;
-            }
-            if (state.plainPart) {
-                static_cast<PartAnimePlayer*>(state.player)->drawPart(state, frame);
-            } else {
-                state.player->draw(frame);
-            }
-        }
+        PartAnimePlayer::drawParts(drawStates_, disposed_, frame);
     }
     if (!disposed_) {
         draw(frame);

@@ -102,12 +102,8 @@ void PartAnimePlayer::resetAnime(std::shared_ptr<FrameAttributes> frameAttribute
     PartAnimePlayerBase::resetAnime(std::move(frameAttributes));
 }
 
-void PartAnimePlayer::draw(int t)
-{
-    drawPart(drawState(), t);
-}
-
-void PartAnimePlayer::drawPart(PartDrawState& s, int t)
+// Inlined into draw and into drawParts, which walks every part of a frame.
+[[gnu::always_inline]] inline void PartAnimePlayer::drawPart(PartDrawState& s, int t)
 {
     if (s.disposed || !s.drawable) {
         return;
@@ -158,6 +154,26 @@ void PartAnimePlayer::drawPart(PartDrawState& s, int t)
         setTransformationMatrix(updateTransformationMatrix(t));
     } else {
         setTransformationMatrix(motion != nullptr ? motion->transform : frameMotion(s, t).transform);
+    }
+}
+
+void PartAnimePlayer::draw(int t)
+{
+    drawPart(drawState(), t);
+}
+
+void PartAnimePlayer::drawParts(const std::vector<PartDrawState*>& states, const bool& stop, int t)
+{
+    for (std::size_t i = 0; i < states.size() && !stop; ++i) {
+        PartDrawState& state = *states[i];
+        if (state.disposed) {
+            continue;
+        }
+        if (state.plainPart) {
+            static_cast<PartAnimePlayer*>(state.player)->drawPart(state, t);
+        } else {
+            state.player->draw(t);
+        }
     }
 }
 

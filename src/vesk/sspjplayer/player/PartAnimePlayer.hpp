@@ -60,11 +60,13 @@ public:
     // The cell of this part's cell map that holds the current cell; throws "cell not found: ".
     [[nodiscard]] std::shared_ptr<Cell> cellOfCurrentMap(const std::string& name) const;
 
-    // draw(t) with this player's draw state, which the animation player passes as it walks the
-    // states of its parts.
-    void drawPart(PartDrawState& s, int t);
+    // Draws frame t of the part players of `states` in order, as draw(t) each, until `stop` is
+    // set; plain part players draw from their states without a virtual call. Listeners may change
+    // the list meanwhile.
+    static void drawParts(const std::vector<PartDrawState*>& states, const bool& stop, int t);
 
 private:
+    void drawPart(PartDrawState& s, int t);
     void noteOwnVisibility();
     void updateCell(const CellRef& ref, double pivotX, double pivotY);
     [[nodiscard]] std::shared_ptr<engine::DisplayObject> createObject(const Cell& cell);
