@@ -6,7 +6,8 @@
 // configuration's use, the assets and projects). The baseline
 // reads the same files with the bare readers in one loop: LZ4 for the "z" containers, pugixml for their XML,
 // the RQZ layout through LZ4, libjpeg and libpng for the pictures, plain reads for the sounds. Prints the
-// ratio of our own code to the baseline (target at most 1.5).
+// ratio of our own code to the baseline (target at most 1.5). The client sends its analytics under a
+// bench tracking id, and the timing hits it sends on the way are reported beside the split.
 
 #include "RatioReporter.hpp"
 
@@ -177,10 +178,12 @@ void startToCaution(benchmark::State& state)
     double making = 0;
     double logo = 0;
     double assets = 0;
+    // The client's own timing hits, milliseconds by variable.
+    std::map<std::string, double> timingHits;
     for (auto _ : state) {
         const auto start = Clock::now();
         double waiting = 0;
-        vesk::e2e::HeadlessClient client(install.app(), install.data());
+        vesk::e2e::HeadlessClient client(install.app(), install.data(), "UA-0000000-1");
         // The window's GL context and the renderer's GL programs are the renderer's share of it.
         double drawing = seconds(client.rendererTime());
         making += seconds(Clock::now() - start) - drawing;
@@ -214,6 +217,11 @@ void startToCaution(benchmark::State& state)
         }
         const double elapsed = seconds(Clock::now() - start);
         state.SetIterationTime(elapsed - waiting - drawing);
+        for (const auto& hit : client.analyticsHits()) {
+            if (hit.get("t") == "timing") {
+                timingHits[hit.get("utv").value_or("")] += std::stod(hit.get("utt").value_or("0"));
+            }
+        }
         devserver += waiting;
         renderer += drawing;
         total += elapsed;
@@ -225,6 +233,9 @@ void startToCaution(benchmark::State& state)
     state.counters["make_ms"] = 1000 * making / n;
     state.counters["logo_ms"] = 1000 * logo / n;
     state.counters["assets_ms"] = 1000 * assets / n;
+    for (const auto& [variable, milliseconds] : timingHits) {
+        state.counters["hit_" + variable + "_ms"] = milliseconds / n;
+    }
 }
 
 bool endsWith(const fs::path& file, const char* suffix)

@@ -61,8 +61,9 @@ const engine::DisplayObject* findShown(const engine::DisplayObject& object, cons
 } // namespace
 
 struct HeadlessClient::Parts {
-    Parts(const std::filesystem::path& appDirectory, const std::filesystem::path& dataDirectory)
-        : client(options(appDirectory, dataDirectory))
+    Parts(const std::filesystem::path& appDirectory, const std::filesystem::path& dataDirectory,
+          std::string trackingId)
+        : client(options(appDirectory, dataDirectory, std::move(trackingId)))
     {
         // The player's taps and typing come before the frame's work.
         input = client.loop().addFrameHook([this] {
@@ -76,7 +77,7 @@ struct HeadlessClient::Parts {
     }
 
     Client::Options options(const std::filesystem::path& appDirectory,
-                            const std::filesystem::path& dataDirectory)
+                            const std::filesystem::path& dataDirectory, std::string trackingId)
     {
         Client::Options made;
         made.window = {.width = 640, .height = 1136, .headless = true};
@@ -86,7 +87,8 @@ struct HeadlessClient::Parts {
         made.bridge = &bridge;
         made.drain = &drain;
         made.alerts = &alerts;
-        made.hitSender = std::make_shared<testing::RecordingHitSender>();
+        made.trackingId = std::move(trackingId);
+        made.hitSender = hits;
         made.clientIdStore = std::make_shared<testing::MemoryClientIdStore>();
         made.log = quiet();
         made.uncaughtErrors = [this](const std::exception_ptr& error) {
@@ -106,6 +108,7 @@ struct HeadlessClient::Parts {
         return frame ? dynamic_cast<boot::BootScreen*>(frame->bootScreen().get()) : nullptr;
     }
 
+    std::shared_ptr<testing::RecordingHitSender> hits = std::make_shared<testing::RecordingHitSender>();
     external::StatusDrain drain{quiet()};
     native::NativeUtilExtension extension{drain.queue(), httpSettings(), {}, unpackOptions()};
     external::NativeUtil bridge{extension, drain, quiet()};
@@ -120,8 +123,8 @@ struct HeadlessClient::Parts {
 };
 
 HeadlessClient::HeadlessClient(const std::filesystem::path& appDirectory,
-                               const std::filesystem::path& dataDirectory)
-    : parts_(std::make_unique<Parts>(appDirectory, dataDirectory))
+                               const std::filesystem::path& dataDirectory, std::string trackingId)
+    : parts_(std::make_unique<Parts>(appDirectory, dataDirectory, std::move(trackingId)))
 {
 }
 
@@ -228,6 +231,11 @@ bool HeadlessClient::networkErrorShown() const
 testing::RecordingAlerts& HeadlessClient::alerts() const
 {
     return parts_->alerts;
+}
+
+const std::vector<testing::RecordingHitSender::Hit>& HeadlessClient::analyticsHits() const
+{
+    return parts_->hits->hits;
 }
 
 engine::PopUpManager& HeadlessClient::popUps() const

@@ -5,6 +5,7 @@
 // their buttons.
 
 #include "support/RecordingAlerts.hpp"
+#include "support/RecordingHitSender.hpp"
 
 #include "vesk/boot/BootScreen.hpp"
 
@@ -30,7 +31,9 @@ namespace vesk::e2e {
 
 class HeadlessClient {
 public:
-    HeadlessClient(const std::filesystem::path& appDirectory, const std::filesystem::path& dataDirectory);
+    // With a tracking id the client sends its analytics hits, which are recorded.
+    HeadlessClient(const std::filesystem::path& appDirectory, const std::filesystem::path& dataDirectory,
+                   std::string trackingId = {});
     HeadlessClient(const HeadlessClient&) = delete;
     HeadlessClient& operator=(const HeadlessClient&) = delete;
     ~HeadlessClient();
@@ -65,6 +68,7 @@ public:
     [[nodiscard]] std::string settledScreenId() const;
     [[nodiscard]] bool networkErrorShown() const;
     [[nodiscard]] testing::RecordingAlerts& alerts() const;
+    [[nodiscard]] const std::vector<testing::RecordingHitSender::Hit>& analyticsHits() const;
     [[nodiscard]] engine::PopUpManager& popUps() const;
     // Errors that reached the frame loop's handler.
     [[nodiscard]] const std::vector<std::string>& errors() const;
