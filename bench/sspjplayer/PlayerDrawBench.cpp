@@ -4,8 +4,11 @@
 // one priority change against std::stable_sort of 200 pointers (target at most 2x), and after
 // many for comparison; and the draw calls of a frame of 150 parts from 3 cell maps with mixed
 // blend modes against the runs of (texture, blend mode, filter) in draw order. Fails when a frame
-// without a priority change would sort. Runs offscreen (SDL_VIDEODRIVER=offscreen).
+// without a priority change would sort. The drawFrame ratio is also timed with both sides in
+// turns, so that a change in the machine's load falls on both. Runs offscreen
+// (SDL_VIDEODRIVER=offscreen).
 
+#include "InterleavedRatio.hpp"
 #include "RatioReporter.hpp"
 
 #include "vesk/sspjplayer/data/AnimePack.hpp"
@@ -146,27 +149,66 @@ void drawFrame(benchmark::State& state)
 }
 
 // The same values set by hand on plain images: what a player without tracks would cost.
-void plainImages(benchmark::State& state)
-{
-    const auto texture = engine::Texture::fromColor(world().renderer, 16, 16, 0xFF808080);
-    std::vector<std::shared_ptr<engine::Image>> images;
-    for (int i = 0; i < PARTS; ++i) {
-        images.push_back(std::make_shared<engine::Image>(texture));
+class PlainImages {
+public:
+    PlainImages()
+    {
+        const auto texture = engine::Texture::fromColor(world().renderer, 16, 16, 0xFF808080);
+        for (int i = 0; i < PARTS; ++i) {
+            images_.push_back(std::make_shared<engine::Image>(texture));
+        }
     }
-    int frame = 0;
-    for (auto _ : state) {
+
+    void drawFrame(int frame)
+    {
         const float t = static_cast<float>(frame) / (FRAMES - 1);
         for (int i = 0; i < PARTS; ++i) {
-            engine::Image& image = *images[static_cast<std::size_t>(i)];
+            engine::Image& image = *images_[static_cast<std::size_t>(i)];
             image.setPosition(static_cast<float>(-300 + i * 3) + 50 * t,
                               -(static_cast<float>(500 - i * 5) - 50 * t));
             image.setRotation(-static_cast<float>((90 + i) * t * M_PI / 180));
             image.setScaleX(1 + 0.5F * t);
             image.setAlpha(1 - 0.5F * t);
         }
-        benchmark::DoNotOptimize(images.front()->transformationMatrix());
+        benchmark::DoNotOptimize(images_.front()->transformationMatrix());
+    }
+
+private:
+    std::vector<std::shared_ptr<engine::Image>> images_;
+};
+
+void plainImages(benchmark::State& state)
+{
+    PlainImages images;
+    int frame = 0;
+    for (auto _ : state) {
+        images.drawFrame(frame);
         frame = (frame + 1) % FRAMES;
     }
+}
+
+// Both sides in turns: 41 rounds of 60 frames x 20 each.
+vesk::bench::RatioSpread interleavedDrawFrame()
+{
+    const auto player = world().player(PARTS, 10);
+    PlainImages images;
+    constexpr int PER_ROUND = FRAMES * 20;
+    int playerFrame = 0;
+    int imageFrame = 0;
+    const auto spread = vesk::bench::interleavedRatio(
+        41, PER_ROUND,
+        [&] {
+            player->drawFrame(playerFrame);
+            playerFrame = (playerFrame + 1) % FRAMES;
+            return true;
+        },
+        [&] {
+            images.drawFrame(imageFrame);
+            imageFrame = (imageFrame + 1) % FRAMES;
+            return true;
+        });
+    player->dispose();
+    return spread;
 }
 
 void lateTick(benchmark::State& state)
@@ -319,6 +361,7 @@ int main(int argc, char** argv)
                     reporter.time("resortAfterOneChange") / sort,
                     reporter.time("resortAfterManyChanges") / sort);
     }
+    vesk::bench::printRatio("drawFrame", "plainImages", interleavedDrawFrame(), 1.5);
     reportDrawCalls();
     return unchangedFrameSortsNothing() ? 0 : 1;
 }
