@@ -37,8 +37,6 @@ struct Projection {
     float sx, sy, ox, oy;
 };
 
-// parent * child; a parent that only moves (the usual case) moves the child alone, to the same
-// result without the products.
 // A parent's transform as applied to its children: one that only translates adds its translation.
 struct ParentMatrix {
     explicit ParentMatrix(const Matrix& parent)
@@ -58,6 +56,8 @@ struct ParentMatrix {
 // Children ahead of the one drawn whose lines are fetched early.
 constexpr std::size_t PREFETCH_AHEAD = 4;
 
+// parent * child; a parent that only moves (the usual case) moves the child alone, to the same
+// result without the products.
 [[gnu::always_inline]] inline Matrix concat(const Matrix& parent, const Matrix& child)
 {
     return ParentMatrix(parent).apply(child);

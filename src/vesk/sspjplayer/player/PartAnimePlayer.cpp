@@ -57,7 +57,7 @@ engine::ColorMatrixFilter::Values blendMatrix(const BlendType& type, std::uint32
 
 PartAnimePlayer::PartAnimePlayer(const PartAnimePlayerParams& params)
     : PartAnimePlayerBase(params.part, *params.rootPlayer, params.parentPlayer, params.drawState),
-      configRaw_(params.config.get()), config_(params.config), cellMaps_(params.cellMaps)
+      config_(params.config), cellMaps_(params.cellMaps)
 {
     if (part() && part()->partType() == PartType::Instance) {
         throw engine::Error("partType mismatch");
@@ -76,7 +76,7 @@ PartAnimePlayer::PartAnimePlayer(const PartAnimePlayerParams& params)
 
 void PartAnimePlayer::noteOwnVisibility()
 {
-    drawState().ownVisibility = parentPlayer() == nullptr && configRaw_ == nullptr;
+    drawState().ownVisibility = parentPlayer() == nullptr && config_ == nullptr;
 }
 
 void PartAnimePlayer::configChildren(const PartAnimePlayerParams& /*params*/,
@@ -209,7 +209,7 @@ void PartAnimePlayer::applyImageTracks(int t)
 void PartAnimePlayer::updateVisibility(bool hidden, float ownAlpha)
 {
     setHideFlag(hidden);
-    setConfigHideFlag(configRaw_ != nullptr && configRaw_->hiddenByConfig());
+    setConfigHideFlag(config_ != nullptr && config_->hiddenByConfig());
     bool shown = !hideFlag() && !configHideFlag();
     PartAnimePlayerBase* parent = parentPlayer();
     if (parent != nullptr) {
@@ -355,7 +355,6 @@ void PartAnimePlayer::dispose()
     drawState().currentCellRef = nullptr;
     currentCell_.reset();
     config_.reset();
-    configRaw_ = nullptr;
     appliedFilter_.reset();
 }
 

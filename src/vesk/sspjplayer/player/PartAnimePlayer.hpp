@@ -42,7 +42,6 @@ public:
     void setConfig(std::shared_ptr<PartConfig> config)
     {
         config_ = std::move(config);
-        configRaw_ = config_.get();
         noteOwnVisibility();
     }
     [[nodiscard]] int objectType() const { return objectType_; }
@@ -80,7 +79,6 @@ private:
     void placeUnder(const PartAnimePlayerBase& parent, int t);
 
     std::shared_ptr<engine::DisplayObject> image_;
-    const PartConfig* configRaw_ = nullptr;
     std::shared_ptr<PartConfig> config_;
     std::vector<std::shared_ptr<CellMap>> cellMaps_;
     std::shared_ptr<Cell> currentCell_;
