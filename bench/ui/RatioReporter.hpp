@@ -16,6 +16,9 @@ public:
     {
         for (const Run& run : runs) {
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto& [key, counter] : run.counters) {
+                counters_[run.benchmark_name() + "." + key] = counter.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -25,8 +28,16 @@ public:
         return found == times_.end() ? 0 : found->second;
     }
 
+    // A counter of a run, as reported (0 when missing).
+    [[nodiscard]] double counter(const std::string& name, const std::string& key) const
+    {
+        const auto found = counters_.find(name + "." + key);
+        return found == counters_.end() ? 0 : found->second;
+    }
+
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> counters_;
 };
 
 inline std::string machineName()

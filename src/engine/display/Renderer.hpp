@@ -34,6 +34,9 @@ struct FilterCache;
 struct FilterRecording;
 struct GpuContext;
 } // namespace detail
+namespace gl {
+class GlTime;
+}
 
 class Renderer {
 public:
@@ -65,6 +68,10 @@ public:
     [[nodiscard]] int maxTextureSize() const;
     // Wall time spent so far in the GL calls that make textures' storage and upload their pixels.
     [[nodiscard]] std::chrono::steady_clock::duration textureTime() const;
+    // Wall time spent so far in the renderer's other GL calls: binding targets, clearing, setting
+    // state, drawing and reading back. The driver's work (and, on a software GPU, its rasterising)
+    // is in here; building the batches is not.
+    [[nodiscard]] std::chrono::steady_clock::duration drawTime() const;
 
     // Frees every GPU object as a lost context would, then rebuilds them and calls each live
     // texture's restore callback.
@@ -129,8 +136,13 @@ private:
     void record(detail::FilterRecording& recording) const;
     void pushTarget(const Target& target);
     void popTarget();
+    void clearScreen(std::uint32_t rgb, const Target& screen, int drawableWidth, int drawableHeight);
+    // Clears the bound target to transparent, scissor off.
+    void clearTarget() const;
     void drawSurface(unsigned texture, std::uint64_t version, const Rectangle& area, const Effect& effect);
     [[nodiscard]] Pixels readBack(int width, int height) const;
+    // Times a block of GL calls into drawTime.
+    [[nodiscard]] gl::GlTime glTime() const;
 
     std::shared_ptr<detail::GpuContext> context_;
     std::unique_ptr<Impl> impl_;

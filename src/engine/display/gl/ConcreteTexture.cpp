@@ -4,6 +4,7 @@
 #include "engine/display/TextureError.hpp"
 #include "engine/display/gl/GlCheck.hpp"
 #include "engine/display/gl/GlStateGuard.hpp"
+#include "engine/display/gl/GlTime.hpp"
 #include "engine/display/gl/GpuContext.hpp"
 
 #include <algorithm>
@@ -29,28 +30,7 @@ void bgraToRgba(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels)
     }
 }
 
-// Adds the wall time of the GL calls made while it lives to the context's texture time; work of
-// ours between them is left out.
-class GlTime {
-public:
-    explicit GlTime(detail::GpuContext& context) : context_(context), started_(Clock::now()) {}
-    GlTime(const GlTime&) = delete;
-    GlTime& operator=(const GlTime&) = delete;
-    ~GlTime() { context_.textureTime += Clock::now() - started_; }
-
-    template <typename Work>
-    void outside(const Work& work)
-    {
-        const auto before = Clock::now();
-        work();
-        started_ += Clock::now() - before;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    detail::GpuContext& context_;
-    Clock::time_point started_;
-};
+using gl::GlTime;
 
 GLenum uploadFormat(const detail::GpuContext& context)
 {
@@ -114,7 +94,7 @@ void ConcreteTexture::markChanged()
 void ConcreteTexture::allocate()
 {
     markChanged();
-    const GlTime time(*context_);
+    const GlTime time(context_->textureTime);
     gl::GlStateGuard guard;
     GLuint name = 0;
     VESK_GL(glGenTextures(1, &name));
@@ -142,7 +122,7 @@ void ConcreteTexture::allocate()
 unsigned ConcreteTexture::glName() const
 {
     if (storagePending_) {
-        const GlTime time(*context_);
+        const GlTime time(context_->textureTime);
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
@@ -192,7 +172,7 @@ void ConcreteTexture::uploadBgra(std::span<const std::uint8_t> pixels)
         throw TextureError("Cannot upload pixels to a render texture");
     }
     markChanged();
-    GlTime time(*context_);
+    GlTime time(context_->textureTime);
     gl::GlStateGuard guard;
     VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
     VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
@@ -224,7 +204,7 @@ void ConcreteTexture::uploadBgraRows(std::span<const std::uint8_t> pixels, int f
         return;
     }
     markChanged();
-    GlTime time(*context_);
+    GlTime time(context_->textureTime);
     gl::GlStateGuard guard;
     VESK_GL(glBindTexture(GL_TEXTURE_2D, name_));
     VESK_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));

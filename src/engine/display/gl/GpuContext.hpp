@@ -1,7 +1,7 @@
 #pragma once
 // What the renderer's textures share with it: whether the GL context still lives, its limits,
 // the list of live textures to restore after a context loss, the source of texture content
-// versions and the time spent in the textures' GL calls.
+// versions and the time spent in the GL calls of the textures and of the renderer.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +25,8 @@ struct GpuContext {
     std::uint64_t nextContentVersion = 1;
     // Wall time in the GL calls that make texture storage and upload pixels into it.
     std::chrono::steady_clock::duration textureTime{};
+    // Wall time in the renderer's other GL calls: targets, clears, state, draws and read-backs.
+    std::chrono::steady_clock::duration drawTime{};
 
     void track(const std::shared_ptr<ConcreteTexture>& texture)
     {

@@ -12,6 +12,7 @@
 #include "engine/display/gl/GlCheck.hpp"
 #include "engine/display/gl/GlProgram.hpp"
 #include "engine/display/gl/GlStateGuard.hpp"
+#include "engine/display/gl/GlTime.hpp"
 #include "engine/display/gl/GpuContext.hpp"
 #include "engine/display/gl/Shaders.hpp"
 #include "engine/display/gl/DrawEffect.hpp"
@@ -451,6 +452,16 @@ std::chrono::steady_clock::duration Renderer::textureTime() const
     return context_->textureTime;
 }
 
+std::chrono::steady_clock::duration Renderer::drawTime() const
+{
+    return context_->drawTime;
+}
+
+gl::GlTime Renderer::glTime() const
+{
+    return gl::GlTime(context_->drawTime, &context_->textureTime);
+}
+
 namespace {
 
 template <typename Target>
@@ -468,6 +479,7 @@ void Renderer::pushTarget(const Target& target)
 {
     flush();
     impl_->targets.push_back(target);
+    const auto time = glTime();
     bindTarget(target);
 }
 
@@ -476,6 +488,7 @@ void Renderer::popTarget()
     flush();
     impl_->targets.pop_back();
     if (!impl_->targets.empty()) {
+        const auto time = glTime();
         bindTarget(impl_->targets.back());
     }
 }
@@ -493,12 +506,20 @@ void Renderer::renderStage(Stage& stage, int drawableWidth, int drawableHeight)
     screen.vw = static_cast<GLint>(std::lround(vp.width));
     screen.vh = static_cast<GLint>(std::lround(vp.height));
     screen.vy = drawableHeight - static_cast<GLint>(std::lround(vp.y)) - screen.vh;
+    clearScreen(stage.color(), screen, drawableWidth, drawableHeight);
+    pushTarget(screen);
+    renderObject(stage);
+    popTarget();
+}
+
+void Renderer::clearScreen(std::uint32_t rgb, const Target& screen, int drawableWidth, int drawableHeight)
+{
+    const auto time = glTime();
     VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     VESK_GL(glDisable(GL_SCISSOR_TEST));
     VESK_GL(glViewport(0, 0, drawableWidth, drawableHeight));
     VESK_GL(glClearColor(0, 0, 0, 1));
     VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
-    const std::uint32_t rgb = stage.color();
     if (rgb != 0) {
         VESK_GL(glEnable(GL_SCISSOR_TEST));
         VESK_GL(glScissor(screen.vx, screen.vy, screen.vw, screen.vh));
@@ -508,9 +529,6 @@ void Renderer::renderStage(Stage& stage, int drawableWidth, int drawableHeight)
         VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
         VESK_GL(glDisable(GL_SCISSOR_TEST));
     }
-    pushTarget(screen);
-    renderObject(stage);
-    popTarget();
 }
 
 Pixels Renderer::snapshotStage(Stage& stage)
@@ -543,9 +561,7 @@ Pixels Renderer::snapshot(DisplayObject& object)
     TempTarget temp(w, h);
     gl::GlStateGuard guard;
     pushTarget(temp.target({left, top, static_cast<float>(w), static_cast<float>(h)}));
-    VESK_GL(glDisable(GL_SCISSOR_TEST));
-    VESK_GL(glClearColor(0, 0, 0, 0));
-    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    clearTarget();
     const auto parent = object.parentRaw();
     states_.push_back(
         {parent ? parent->transformationMatrixTo(nullptr) : Matrix{}, 1, BlendMode::Normal, nullptr, 0, -1});
@@ -562,8 +578,11 @@ Pixels Renderer::readBack(int width, int height) const
     Pixels out{
         width, height,
         std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)};
-    VESK_GL(glPixelStorei(GL_PACK_ALIGNMENT, 4));
-    VESK_GL(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data()));
+    {
+        const auto time = glTime();
+        VESK_GL(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+        VESK_GL(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data()));
+    }
     for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
         const unsigned a = out.rgba[i + 3];
         if (a != 0 && a != 255) {
@@ -792,6 +811,8 @@ void Renderer::flush()
     const BatchColours colours(impl.vertices.get(), impl.vertexCount);
     const bool basic = effect.kind == Effect::Kind::Basic;
     const gl::GlProgram& program = impl.program(effect.kind, basic && colours.white);
+    const bool nearest = sampleNearest(t);
+    const auto time = glTime();
     VESK_GL(glUseProgram(program.name()));
     const Projection p = t.projection();
     VESK_GL(glUniform4f(program.uniform("uProjection"), p.sx, p.sy, p.ox, p.oy));
@@ -803,7 +824,6 @@ void Renderer::flush()
     VESK_GL_CHECK("effect uniforms");
     VESK_GL(glActiveTexture(GL_TEXTURE0));
     VESK_GL(glBindTexture(GL_TEXTURE_2D, impl.batchTexture));
-    const bool nearest = sampleNearest(t);
     if (nearest) {
         setTextureFilter(GL_NEAREST);
     }
@@ -937,10 +957,19 @@ void Renderer::drawIntoTexture(ConcreteTexture& target, const Matrix& matrix, fl
     popTarget();
 }
 
+void Renderer::clearTarget() const
+{
+    const auto time = glTime();
+    VESK_GL(glDisable(GL_SCISSOR_TEST));
+    VESK_GL(glClearColor(0, 0, 0, 0));
+    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+}
+
 void Renderer::clearTexture(ConcreteTexture& target, std::uint32_t rgb, float alpha)
 {
     flush();
     target.markChanged();
+    const auto time = glTime();
     gl::GlStateGuard guard;
     VESK_GL(glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer()));
     VESK_GL(glDisable(GL_SCISSOR_TEST));
@@ -995,9 +1024,7 @@ void Renderer::replay(const detail::FilterRecording& recording, const Surface& i
     Impl& impl = *impl_;
     gl::GlStateGuard guard;
     pushTarget(into.target({0, 0, area.width, area.height}));
-    VESK_GL(glDisable(GL_SCISSOR_TEST));
-    VESK_GL(glClearColor(0, 0, 0, 0));
-    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    clearTarget();
     const Vertex* next = recording.vertices.data();
     for (const detail::RecordedBatch& batch : recording.batches) {
         impl.batchTexture = batch.texture;
@@ -1037,9 +1064,7 @@ void Renderer::blurPass(const Surface& from, const Surface& to, const Rectangle&
     blur.values[1] = stepY * step / static_cast<float>(from.height);
     gl::GlStateGuard guard;
     pushTarget(to.target(area));
-    VESK_GL(glDisable(GL_SCISSOR_TEST));
-    VESK_GL(glClearColor(0, 0, 0, 0));
-    VESK_GL(glClear(GL_COLOR_BUFFER_BIT));
+    clearTarget();
     states_.push_back({Matrix{}, 1, BlendMode::Normal, nullptr, 0, -1});
     drawSurface(from.texture, 0, area, blur);
     states_.pop_back();

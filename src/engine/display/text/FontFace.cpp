@@ -46,6 +46,8 @@ struct FontFace::Impl {
     hb_font_t* font = nullptr;
     hb_buffer_t* buffer = nullptr;
     hb_language_t language = hb_language_from_string("ja", -1);
+    // The size the FreeType face is set to; 0 before the first glyph.
+    int pixelSize = 0;
 
     ~Impl()
     {
@@ -124,8 +126,14 @@ GlyphBitmap FontFace::rasterize(std::uint32_t glyph, int pixelSize) const
 {
     const FT_Face face = impl_->face;
     pixelSize = std::clamp(pixelSize, 1, 1024);
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
-        FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+    if (pixelSize != impl_->pixelSize) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+            impl_->pixelSize = 0;
+            return fallbackBox(pixelSize);
+        }
+        impl_->pixelSize = pixelSize;
+    }
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return fallbackBox(pixelSize);
     }

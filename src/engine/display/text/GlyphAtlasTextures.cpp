@@ -16,23 +16,19 @@ void GlyphAtlasTextures::upload(Page& page, std::size_t index, Upload what)
     if (what != Upload::Changed) {
         page.rows = 0;
     }
-    std::size_t first = 0;
-    std::size_t end = size;
-    if (what != Upload::Whole) {
-        const std::uint64_t since = what == Upload::Fresh ? 0 : page.version;
-        first = size;
-        end = 0;
-        for (std::size_t row = 0; row < size; ++row) {
-            if (source.rowVersions[row] > since) {
-                first = std::min(first, row);
-                end = row + 1;
-            }
+    const std::uint64_t since = what == Upload::Fresh ? 0 : page.version;
+    std::size_t first = size;
+    std::size_t end = 0;
+    for (std::size_t row = 0; row < size; ++row) {
+        if (source.rowVersions[row] > since) {
+            first = std::min(first, row);
+            end = row + 1;
         }
-        // The texture keeps holding a run of rows from the top, padding below the glyphs included.
-        if (first < end) {
-            first = std::min(first, page.rows);
-            end = std::min(size, end + GlyphAtlas::PADDING);
-        }
+    }
+    // The texture keeps holding a run of rows from the top, padding below the glyphs included.
+    if (first < end) {
+        first = std::min(first, page.rows);
+        end = std::min(size, end + GlyphAtlas::PADDING);
     }
     if (first < end) {
         const std::span<const std::uint8_t> rows(source.pixels.data() + first * size, (end - first) * size);
@@ -71,7 +67,7 @@ const Texture* GlyphAtlasTextures::page(Renderer& renderer, std::size_t index)
         });
         upload(page, index, Upload::Fresh);
     } else if (page.generation != atlas_.generation()) {
-        upload(page, index, Upload::Whole);
+        upload(page, index, Upload::Fresh);
     } else if (page.version != atlas_.pages()[index].version) {
         upload(page, index, Upload::Changed);
     }

@@ -2,7 +2,8 @@
 // The GPU copies of the glyph atlas pages: each page becomes a white texture whose alpha is the
 // glyph coverage. A page's texture holds the rows from its top down to the lowest glyph (and its
 // padding), so a new page with a line of text uploads a strip rather than the whole page; when a
-// page changed only its changed rows are uploaded again. Refilled after a context loss.
+// page changed only its changed rows are uploaded again, and when the atlas started over only the
+// rows of its new glyphs. Refilled after a context loss.
 
 #include "engine/display/text/GlyphAtlas.hpp"
 
@@ -31,9 +32,10 @@ private:
         // The rows from the top that the texture holds; those below were never uploaded.
         std::size_t rows = 0;
     };
-    enum class Upload { Changed, Fresh, Whole };
-    // Uploads the rows changed since the page's last upload, those with any glyph into a fresh
-    // texture, or the whole page.
+    enum class Upload { Changed, Fresh };
+    // Uploads the rows changed since the page's last upload, or the run of rows down to the lowest
+    // glyph into a texture whose rows hold nothing current (new, restored, or of an older
+    // generation of the atlas).
     void upload(Page& page, std::size_t index, Upload what);
 
     const GlyphAtlas& atlas_;

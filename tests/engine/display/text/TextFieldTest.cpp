@@ -72,6 +72,29 @@ TEST(TextField, GlyphsAddedLaterReachTheAtlasTexture)
     }
 }
 
+// Once the atlas starts over, its texture's rows of the older glyphs are never shown: a text
+// draws as it draws on a fresh atlas.
+TEST(TextField, DrawsAfterTheAtlasStartsOverAsOnAFreshAtlas)
+{
+    GlTestContext gl(200, 100);
+    const auto draw = [&gl](FontRegistry& fonts, const char* text, int size) {
+        Stage stage(200, 100);
+        stage.addChild(std::make_shared<TextField>(200, 100, text, whiteLeft(size), fonts));
+        return gl.renderer->snapshotStage(stage);
+    };
+    FontRegistry fresh;
+    fresh.loadSystemFonts();
+    const Pixels expected = draw(fresh, "数字と仮名", 20);
+
+    FontRegistry fonts;
+    fonts.loadSystemFonts();
+    static_cast<void>(draw(fonts, "日本語テキスト漢字", 48));
+    fonts.atlas().clear();
+    const Pixels after = draw(fonts, "数字と仮名", 20);
+    EXPECT_GT(inkedPixels(after, 0, 0, 200, 100), 300);
+    EXPECT_EQ(after.rgba, expected.rgba);
+}
+
 TEST(TextField, RastersAtTheDensityOfTheWindow)
 {
     GlTestContext gl(200, 100);
