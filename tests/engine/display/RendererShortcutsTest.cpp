@@ -1,3 +1,4 @@
+#include "engine/display/ConcreteTexture.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/Quad.hpp"
 #include "engine/display/Renderer.hpp"
@@ -13,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace vesk::engine {
 namespace {
@@ -137,6 +139,32 @@ TEST(RendererShortcutsTest, OpaqueQuadsCoverWhatIsUnderThemAndTheRestStillBlends
             EXPECT_NEAR(at[c], expected[c], 1) << c;
         }
     }
+}
+
+// The first frame draws white batches with the basic program, later frames with the white one.
+TEST(RendererShortcutsTest, WhiteBatchesLookTheSameOnTheFirstFrameAndAfter)
+{
+    GlTestContext gl(SIZE, SIZE);
+    const std::vector<std::uint8_t> pixels = testing::gradientBgra(16, 16);
+    auto straight = ConcreteTexture::create(*gl.renderer, 16, 16, 1, false);
+    straight->uploadBgra(pixels);
+    const auto premultiplied = Texture::fromBgra(*gl.renderer, pixels, 16, 16);
+    const auto unconverted = std::make_shared<Texture>(std::move(straight));
+    // Each its own batch: sampled nearest on whole pixels, linear between them.
+    auto stage = std::make_shared<Stage>(SIZE, SIZE);
+    for (const auto& [texture, x, y] : {std::tuple{premultiplied, 2.0f, 2.0f},
+                                        {unconverted, 22.5f, 2.25f},
+                                        {premultiplied, 42.5f, 2.5f},
+                                        {unconverted, 2.0f, 32.0f}}) {
+        auto image = std::make_shared<Image>(texture);
+        image->setPosition(x, y);
+        stage->addChild(image);
+    }
+
+    const Pixels first = gl.renderer->snapshotStage(*stage);
+    gl.renderer->renderStage(*stage, SIZE, SIZE);
+    const Pixels later = gl.renderer->snapshotStage(*stage);
+    EXPECT_EQ(first.rgba, later.rgba);
 }
 
 } // namespace

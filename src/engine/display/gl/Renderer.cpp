@@ -199,6 +199,10 @@ struct Renderer::Impl {
     std::size_t recordingDepth = 0;
     // Render targets of filter passes, least recently handed out first; one held only here is free.
     std::vector<std::shared_ptr<ConcreteTexture>> passTargets;
+    // Set once a frame has been drawn to the window. A software GPU compiles each program at its
+    // first draw, a few ms each: the first frame, which a start waits for, leaves the white program
+    // (a saving per pixel) to the frames after it and draws white batches with the basic one.
+    bool frameDrawn = false;
 
     void create()
     {
@@ -510,6 +514,7 @@ void Renderer::renderStage(Stage& stage, int drawableWidth, int drawableHeight)
     pushTarget(screen);
     renderObject(stage);
     popTarget();
+    impl_->frameDrawn = true;
 }
 
 void Renderer::clearScreen(std::uint32_t rgb, const Target& screen, int drawableWidth, int drawableHeight)
@@ -810,7 +815,7 @@ void Renderer::flush()
     const Effect effect = impl.batchEffect.value_or(Effect{});
     const BatchColours colours(impl.vertices.get(), impl.vertexCount);
     const bool basic = effect.kind == Effect::Kind::Basic;
-    const gl::GlProgram& program = impl.program(effect.kind, basic && colours.white);
+    const gl::GlProgram& program = impl.program(effect.kind, basic && colours.white && impl.frameDrawn);
     const bool nearest = sampleNearest(t);
     const auto time = glTime();
     VESK_GL(glUseProgram(program.name()));
