@@ -10,7 +10,6 @@
 #include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
-#include "engine/display/text/FontRegistry.hpp"
 #include "engine/sound/MixerBackend.hpp"
 
 #include "vesk/BuildSettings.hpp"
@@ -53,8 +52,6 @@ std::optional<std::pair<int, int>> mobileEmulation()
 // saves the screenshot when asked.
 int run(const LaunchOptions& options)
 {
-    // The fonts load while the window and its GL context are made.
-    FontRegistry::prepareShared();
     const auto emulation = mobileEmulation();
     vesk::Client::Options wiring;
     wiring.window = {.width = emulation ? emulation->first : 640,

@@ -18,6 +18,7 @@
 #include "engine/app/SdlSystem.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/display/text/FontRegistry.hpp"
 #include "engine/overlay/OverlayObject.hpp"
 #include "engine/overlay/OverlayView.hpp"
 #include "engine/ui/PopUpManager.hpp"
@@ -34,11 +35,21 @@ auto timed(std::chrono::steady_clock::duration& total, const Make& make)
     return made;
 }
 
+// Makes the window, then starts loading the fonts, which are first drawn with in the first frame.
+// They load while the renderer and the rest of the client are made: loading them any earlier slows
+// the GL driver's own loading down by more than it gains.
+engine::SdlWindow makeWindow(const engine::SdlWindow::Options& options,
+                             std::chrono::steady_clock::duration& time)
+{
+    engine::SdlWindow window = timed(time, [&options] { return engine::SdlWindow(options); });
+    engine::FontRegistry::prepareShared();
+    return window;
+}
+
 } // namespace
 
 Client::Client(Options options)
-    : window_(timed(rendererTime_, [&options] { return engine::SdlWindow(options.window); })),
-      application_(std::move(options.application)),
+    : window_(makeWindow(options.window, rendererTime_)), application_(std::move(options.application)),
       drain_(options.drain != nullptr ? options.drain : &external::StatusDrain::process()),
       bridge_(options.bridge != nullptr ? options.bridge : &external::NativeUtil::getInstance()),
       renderer_(timed(rendererTime_, [] { return std::make_unique<engine::Renderer>(); })),
