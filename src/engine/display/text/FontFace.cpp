@@ -1,11 +1,7 @@
 #include "engine/display/text/FontFace.hpp"
 
 #include "engine/app/Error.hpp"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ot.h>
-#include <hb.h>
+#include "engine/display/text/detail/FontLibrary.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -39,49 +35,52 @@ std::atomic<std::uint32_t> nextFaceId{1};
 } // namespace
 
 struct FontFace::Impl {
+    // Throws Error when the libraries cannot be opened.
+    const std::shared_ptr<const detail::FontLibrary> lib = detail::FontLibrary::shared();
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     hb_blob_t* blob = nullptr;
     hb_face_t* hbFace = nullptr;
     hb_font_t* font = nullptr;
     hb_buffer_t* buffer = nullptr;
-    hb_language_t language = hb_language_from_string("ja", -1);
+    hb_language_t language = lib->hb_language_from_string("ja", -1);
     // The size the FreeType face is set to; 0 before the first glyph.
     int pixelSize = 0;
 
     ~Impl()
     {
-        hb_buffer_destroy(buffer);
-        hb_font_destroy(font);
-        hb_face_destroy(hbFace);
-        hb_blob_destroy(blob);
+        lib->hb_buffer_destroy(buffer);
+        lib->hb_font_destroy(font);
+        lib->hb_face_destroy(hbFace);
+        lib->hb_blob_destroy(blob);
         if (face != nullptr) {
-            FT_Done_Face(face);
+            lib->FT_Done_Face(face);
         }
         if (library != nullptr) {
-            FT_Done_FreeType(library);
+            lib->FT_Done_FreeType(library);
         }
     }
 };
 
 FontFace::FontFace(const FontFileRef& file) : impl_(std::make_unique<Impl>())
 {
+    const detail::FontLibrary& lib = *impl_->lib;
     const std::string failure = "cannot open font file: " + file.path;
-    if (FT_Init_FreeType(&impl_->library) != 0 ||
-        FT_New_Face(impl_->library, file.path.c_str(), file.faceIndex, &impl_->face) != 0 ||
+    if (lib.FT_Init_FreeType(&impl_->library) != 0 ||
+        lib.FT_New_Face(impl_->library, file.path.c_str(), file.faceIndex, &impl_->face) != 0 ||
         !FT_IS_SCALABLE(impl_->face)) {
         throw Error(failure);
     }
-    impl_->blob = hb_blob_create_from_file_or_fail(file.path.c_str());
+    impl_->blob = lib.hb_blob_create_from_file_or_fail(file.path.c_str());
     if (impl_->blob == nullptr) {
         throw Error(failure);
     }
-    impl_->hbFace = hb_face_create(impl_->blob, static_cast<unsigned>(file.faceIndex));
-    impl_->font = hb_font_create(impl_->hbFace);
+    impl_->hbFace = lib.hb_face_create(impl_->blob, static_cast<unsigned>(file.faceIndex));
+    impl_->font = lib.hb_font_create(impl_->hbFace);
     const FT_Face face = impl_->face;
     unitsPerEm_ = static_cast<float>(face->units_per_EM);
-    hb_font_set_scale(impl_->font, face->units_per_EM, face->units_per_EM);
-    impl_->buffer = hb_buffer_create();
+    lib.hb_font_set_scale(impl_->font, face->units_per_EM, face->units_per_EM);
+    impl_->buffer = lib.hb_buffer_create();
     ascender_ = static_cast<float>(face->ascender);
     descender_ = static_cast<float>(-face->descender);
     underlinePosition_ = static_cast<float>(-face->underline_position);
@@ -93,26 +92,27 @@ FontFace::~FontFace() = default;
 
 bool FontFace::hasGlyph(char32_t c) const
 {
-    return FT_Get_Char_Index(impl_->face, c) != 0;
+    return impl_->lib->FT_Get_Char_Index(impl_->face, c) != 0;
 }
 
 void FontFace::shape(std::u32string_view text, std::size_t start, std::size_t length, bool kerning,
                      std::vector<ShapedGlyph>& out) const
 {
+    const detail::FontLibrary& lib = *impl_->lib;
     hb_buffer_t* buffer = impl_->buffer;
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
-                        static_cast<int>(text.size()), static_cast<unsigned>(start),
-                        static_cast<int>(length));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_language(buffer, impl_->language);
-    hb_buffer_guess_segment_properties(buffer);
+    lib.hb_buffer_clear_contents(buffer);
+    lib.hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
+                            static_cast<int>(text.size()), static_cast<unsigned>(start),
+                            static_cast<int>(length));
+    lib.hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    lib.hb_buffer_set_language(buffer, impl_->language);
+    lib.hb_buffer_guess_segment_properties(buffer);
     const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START,
                                  HB_FEATURE_GLOBAL_END};
-    hb_shape(impl_->font, buffer, kerning ? nullptr : &noKerning, kerning ? 0 : 1);
+    lib.hb_shape(impl_->font, buffer, kerning ? nullptr : &noKerning, kerning ? 0 : 1);
     unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const hb_glyph_info_t* infos = lib.hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = lib.hb_buffer_get_glyph_positions(buffer, &count);
     if (out.capacity() < out.size() + count) {
         out.reserve(std::max<std::size_t>(out.size() + count, out.capacity() * 2));
     }
@@ -124,17 +124,18 @@ void FontFace::shape(std::u32string_view text, std::size_t start, std::size_t le
 
 GlyphBitmap FontFace::rasterize(std::uint32_t glyph, int pixelSize) const
 {
+    const detail::FontLibrary& lib = *impl_->lib;
     const FT_Face face = impl_->face;
     pixelSize = std::clamp(pixelSize, 1, 1024);
     if (pixelSize != impl_->pixelSize) {
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        if (lib.FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
             impl_->pixelSize = 0;
             return fallbackBox(pixelSize);
         }
         impl_->pixelSize = pixelSize;
     }
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+    if (lib.FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0 ||
+        lib.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return fallbackBox(pixelSize);
     }
     const FT_Bitmap& bitmap = face->glyph->bitmap;

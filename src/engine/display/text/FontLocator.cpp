@@ -1,6 +1,6 @@
 #include "engine/display/text/FontLocator.hpp"
 
-#include <fontconfig/fontconfig.h>
+#include "engine/display/text/detail/FontLibrary.hpp"
 
 #include <memory>
 #include <string_view>
@@ -9,19 +9,13 @@ namespace vesk::engine {
 
 namespace {
 
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using detail::FontLibrary;
 
-struct ConfigDeleter {
-    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
-};
-
-[[nodiscard]] bool hasValue(FcPattern* pattern, const char* object, std::string_view wanted)
+[[nodiscard]] bool hasValue(const FontLibrary& lib, FcPattern* pattern, const char* object,
+                            std::string_view wanted)
 {
     FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i) {
+    for (int i = 0; lib.FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i) {
         if (wanted == reinterpret_cast<const char*>(value)) {
             return true;
         }
@@ -29,11 +23,51 @@ struct ConfigDeleter {
     return false;
 }
 
+// A fontconfig pattern, destroyed with it.
+class Pattern {
+public:
+    Pattern(const FontLibrary& lib, FcPattern* pattern) : lib_(lib), pattern_(pattern) {}
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
+    ~Pattern()
+    {
+        if (pattern_ != nullptr) {
+            lib_.FcPatternDestroy(pattern_);
+        }
+    }
+    [[nodiscard]] FcPattern* get() const { return pattern_; }
+
+private:
+    const FontLibrary& lib_;
+    FcPattern* pattern_;
+};
+
 // Fontconfig's configuration and font list, read once for the process: reading them costs more
 // than all the look-ups.
-FcConfig* processConfig()
+class ProcessConfig {
+public:
+    explicit ProcessConfig(std::shared_ptr<const FontLibrary> lib)
+        : lib_(std::move(lib)), config_(lib_->FcInitLoadConfigAndFonts())
+    {
+    }
+    ProcessConfig(const ProcessConfig&) = delete;
+    ProcessConfig& operator=(const ProcessConfig&) = delete;
+    ~ProcessConfig()
+    {
+        if (config_ != nullptr) {
+            lib_->FcConfigDestroy(config_);
+        }
+    }
+    [[nodiscard]] FcConfig* get() const { return config_; }
+
+private:
+    std::shared_ptr<const FontLibrary> lib_;
+    FcConfig* config_;
+};
+
+FcConfig* processConfig(const std::shared_ptr<const FontLibrary>& lib)
 {
-    static const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+    static const ProcessConfig config(lib);
     return config.get();
 }
 
@@ -41,26 +75,29 @@ FcConfig* processConfig()
 
 std::optional<FontFileRef> FontLocator::find(const std::string& family, const std::string& style)
 {
-    FcConfig* const config = processConfig();
+    const std::shared_ptr<const FontLibrary> shared = FontLibrary::shared();
+    const FontLibrary& lib = *shared;
+    FcConfig* const config = processConfig(shared);
     if (config == nullptr) {
         return std::nullopt;
     }
-    const Pattern query(FcPatternCreate());
-    FcPatternAddString(query.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddString(query.get(), FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
-    FcConfigSubstitute(config, query.get(), FcMatchPattern);
-    FcDefaultSubstitute(query.get());
+    const Pattern query(lib, lib.FcPatternCreate());
+    lib.FcPatternAddString(query.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    lib.FcPatternAddString(query.get(), FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+    lib.FcConfigSubstitute(config, query.get(), FcMatchPattern);
+    lib.FcDefaultSubstitute(query.get());
     FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(config, query.get(), &result));
-    if (!match || !hasValue(match.get(), FC_FAMILY, family) || !hasValue(match.get(), FC_STYLE, style)) {
+    const Pattern match(lib, lib.FcFontMatch(config, query.get(), &result));
+    if (match.get() == nullptr || !hasValue(lib, match.get(), FC_FAMILY, family) ||
+        !hasValue(lib, match.get(), FC_STYLE, style)) {
         return std::nullopt;
     }
     FcChar8* file = nullptr;
     int index = 0;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
+    if (lib.FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
         return std::nullopt;
     }
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    lib.FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     return FontFileRef{reinterpret_cast<const char*>(file), index};
 }
 

@@ -2,8 +2,6 @@
 
 #include "engine/app/SharedLibrary.hpp"
 
-#include <mutex>
-
 namespace vesk::engine::detail {
 namespace {
 
@@ -12,15 +10,9 @@ std::string soname(const char* library, int major)
     return std::string("lib") + library + ".so." + std::to_string(major);
 }
 
-struct Opened {
-    std::mutex mutex;
-    std::optional<VideoLibrary::Files> files;
-    std::shared_ptr<const VideoLibrary> library;
-};
-
-Opened& opened()
+OpenedOnFirstUse<VideoLibrary>& opened()
 {
-    static Opened state;
+    static OpenedOnFirstUse<VideoLibrary> state;
     return state;
 }
 
@@ -77,20 +69,12 @@ VideoLibrary::VideoLibrary(const Files& files)
 
 std::shared_ptr<const VideoLibrary> VideoLibrary::shared()
 {
-    Opened& state = opened();
-    const std::lock_guard lock(state.mutex);
-    if (!state.library) {
-        state.library = std::make_shared<const VideoLibrary>(state.files.value_or(Files::installed()));
-    }
-    return state.library;
+    return opened().get();
 }
 
 void VideoLibrary::useFilesForTests(std::optional<Files> files)
 {
-    Opened& state = opened();
-    const std::lock_guard lock(state.mutex);
-    state.files = std::move(files);
-    state.library.reset();
+    opened().useFiles(std::move(files));
 }
 
 } // namespace vesk::engine::detail

@@ -1,5 +1,6 @@
 vesk_test_sources(engine_tests
   BitmapFontTest.cpp
+  FontLibraryTest.cpp
   HtmlTextTest.cpp
   LineBreakerTest.cpp
   TextFieldTest.cpp
