@@ -6,8 +6,9 @@
 // text field's layout of the text alone, a frame with nothing new on this machine's renderer, and
 // the first arrival in a run, when the glyphs in view are not yet in the atlas. The first frame's
 // time splits into the GL driver's (the renderer's and the textures' GL calls, and waiting for the
-// frame to finish: on a software GPU, its rasterising) and our own code's (the rest); the target is
-// met by our own code, as on a device the GPU draws beside it.
+// frame to finish: on a software GPU, its rasterising) and our own code's (the rest). The target
+// line compares our own code with the baseline: on a device the GPU draws beside the frame
+// thread, while here the driver rasterises on the same CPU; the whole frame is printed below it.
 
 #include "RatioReporter.hpp"
 #include "support/PlainProject.hpp"
