@@ -9,6 +9,11 @@
 // frame to finish: on a software GPU, its rasterising) and our own code's (the rest). The target
 // line compares our own code with the baseline: on a device the GPU draws beside the frame
 // thread, while here the driver rasterises on the same CPU; the whole frame is printed below it.
+//
+// The text arrives after a finished frame, so each measured run starts from one, and so do the
+// baseline's and the layout's runs (argument 1): the frame thread has just woken from waiting for
+// the driver, which on this machine makes the same work up to half as slow again as in a loop that
+// never waits. The baseline run back to back (argument 0) is printed too.
 
 #include "RatioReporter.hpp"
 #include "support/PlainProject.hpp"
@@ -164,7 +169,16 @@ void emptyFrame(benchmark::State& state)
     }
 }
 
-// Our text field's layout of the text in the viewer's format and width, nothing drawn.
+// A frame drawn and finished outside the measured time, as before the text's arrival.
+void finishAFrame(benchmark::State& state)
+{
+    state.PauseTiming();
+    rig().frame();
+    state.ResumeTiming();
+}
+
+// Our text field's layout of the text in the viewer's format and width, nothing drawn; after a
+// finished frame.
 void fieldLayout(benchmark::State& state)
 {
     rig();
@@ -176,6 +190,7 @@ void fieldLayout(benchmark::State& state)
     format.horizontalAlign = engine::HAlign::Left;
     format.verticalAlign = engine::VAlign::Top;
     for (auto _ : state) {
+        finishAFrame(state);
         engine::TextField field(TEXT_WIDTH, 0);
         field.setAutoSize(engine::AutoSize::Vertical);
         field.setFormat(format);
@@ -245,12 +260,18 @@ struct BareText {
     }
 };
 
+// Argument 1 starts each run after a finished frame, 0 runs back to back.
 void shapeAndLayoutAlone(benchmark::State& state)
 {
+    rig();
     static const BareText bare;
     const std::string& text = termsText();
+    const bool afterAFrame = state.range(0) != 0;
     std::vector<float> xs;
     for (auto _ : state) {
+        if (afterAFrame) {
+            finishAFrame(state);
+        }
         benchmark::DoNotOptimize(bare.layout(text, xs));
         benchmark::DoNotOptimize(xs.data());
     }
@@ -259,7 +280,7 @@ void shapeAndLayoutAlone(benchmark::State& state)
 BENCHMARK(viewerFirstFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(fieldLayout)->Unit(benchmark::kMillisecond);
-BENCHMARK(shapeAndLayoutAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(shapeAndLayoutAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -269,7 +290,7 @@ int main(int argc, char** argv)
     vesk::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double base = reporter.time("shapeAndLayoutAlone");
+    const double base = reporter.time("shapeAndLayoutAlone/1");
     if (base <= 0) {
         return 0;
     }
@@ -292,5 +313,11 @@ int main(int argc, char** argv)
         reporter.time("emptyFrame") / base);
     std::printf("  the first arrival in a run, on an empty glyph atlas: %.2f (our code), %.2f (whole)\n",
                 ours("viewerFirstFrame/2") / base, reporter.time("viewerFirstFrame/2") / base);
+    const double backToBack = reporter.time("shapeAndLayoutAlone/0");
+    if (backToBack > 0) {
+        std::printf(
+            "  against the baseline run back to back (%.3f ms, after a frame %.3f ms): %.2f (our code)\n",
+            backToBack, base, ours("viewerFirstFrame/1") / backToBack);
+    }
     return 0;
 }
