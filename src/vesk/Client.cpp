@@ -22,6 +22,7 @@
 #include "engine/overlay/OverlayObject.hpp"
 #include "engine/overlay/OverlayView.hpp"
 #include "engine/ui/PopUpManager.hpp"
+#include "engine/ui/SdlTextInput.hpp"
 
 namespace vesk {
 namespace {
@@ -73,6 +74,7 @@ Client::Client(Options options)
     platform_ = platform::PlatformUtil::make(platform::PlatformUtil::hostManufacturer(),
                                              application_.applicationStorageDirectory(), *drain_);
     stage_->addChild(overlayView_);
+    engine::SdlTextInput::install(*stage_);
     engine::PopUpManager::install(popUps_);
     installServices(options);
     startup_ = std::make_unique<Startup>(Startup::Host{.application = &application_,
@@ -95,6 +97,7 @@ Client::~Client()
         application_.exit();
     }
     stage_->dispose();
+    engine::SdlTextInput::uninstall();
     loading::LoadingLayer::shutdown();
     // The loading layer's services point into this client.
     loading::LoadingLayer::installServices({});
@@ -182,8 +185,10 @@ ShellContext Client::shellContext()
 void Client::addFrameHandlers()
 {
     input_ = loop_.addFrameHook([this] {
-        window_.processEvents(
-            *stage_, [this](const SDL_Event& e) { engine::applySdlLifecycleEvent(application_, e); });
+        window_.processEvents(*stage_, [this](const SDL_Event& e) {
+            engine::applySdlLifecycleEvent(application_, e);
+            return engine::SdlTextInput::handleEvent(e);
+        });
         // The overlay layer stays above the display list.
         if (!overlay_->children().empty() && stage_->childIndex(*overlayView_) != stage_->numChildren() - 1) {
             stage_->setChildIndex(*overlayView_, stage_->numChildren() - 1);

@@ -175,15 +175,14 @@ std::string SdlWindow::rendererDescription() const
     return text ? text : "";
 }
 
-SdlWindow::Signals SdlWindow::processEvents(Stage& stage,
-                                            const std::function<void(const SDL_Event&)>& observe)
+SdlWindow::Signals SdlWindow::processEvents(Stage& stage, const Observer& observe)
 {
     Signals signals;
     stage.setWindowSize(static_cast<float>(width()), static_cast<float>(height()));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (observe) {
-            observe(e);
+        if (observe && observe(e)) {
+            continue;
         }
         switch (e.type) {
         case SDL_QUIT:

@@ -49,8 +49,10 @@ public:
     [[nodiscard]] std::optional<float> displayDpi() const;
 
     // Drains SDL's event queue into the stage (touches, keys) and reports the rest. Every event is
-    // first shown to `observe` (the application's lifecycle mapping), when given.
-    Signals processEvents(Stage& stage, const std::function<void(const SDL_Event&)>& observe = {});
+    // first shown to `observe` (the application's lifecycle, the focused text input), when given;
+    // an event it answers true for was taken and does not reach the stage.
+    using Observer = std::function<bool(const SDL_Event&)>;
+    Signals processEvents(Stage& stage, const Observer& observe = {});
     void swap();
 
     // For a process that ends right after this window goes: its GL context and window are then

@@ -27,6 +27,42 @@ void SdlTextInput::install(const Stage& stage)
     });
 }
 
+void SdlTextInput::uninstall()
+{
+    TextInput::setTextEntryHook({});
+    SDL_StopTextInput();
+}
+
+namespace {
+
+bool isEnter(SDL_Keycode key)
+{
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
+// A key whose press also arrives as typed text.
+bool typesText(const SDL_Keysym& key)
+{
+    const bool printable = key.sym >= SDLK_SPACE && key.sym < SDLK_DELETE;
+    const bool keypad = key.scancode >= SDL_SCANCODE_KP_DIVIDE && key.scancode <= SDL_SCANCODE_KP_PERIOD;
+    return (printable || keypad) && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+}
+
+bool takeKeyDown(TextInput& input, const SDL_Keysym& key)
+{
+    if (key.sym == SDLK_BACKSPACE) {
+        input.deleteBackward();
+        return true;
+    }
+    if (isEnter(key.sym)) {
+        input.submit();
+        return true;
+    }
+    return typesText(key);
+}
+
+} // namespace
+
 bool SdlTextInput::handleEvent(const SDL_Event& event)
 {
     TextInput* input = TextInput::focused();
@@ -41,15 +77,10 @@ bool SdlTextInput::handleEvent(const SDL_Event& event)
         input->setComposition(event.edit.text);
         return true;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_BACKSPACE) {
-            input->deleteBackward();
-            return true;
-        }
-        if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
-            input->submit();
-            return true;
-        }
-        return false;
+        return takeKeyDown(*input, event.key.keysym);
+    case SDL_KEYUP:
+        return event.key.keysym.sym == SDLK_BACKSPACE || isEnter(event.key.keysym.sym) ||
+               typesText(event.key.keysym);
     default:
         return false;
     }

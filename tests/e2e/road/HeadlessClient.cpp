@@ -15,10 +15,12 @@
 #include "engine/display/Renderer.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/ui/PopUpManager.hpp"
-#include "engine/ui/TextInput.hpp"
 #include "native/nativeutil/NativeUtilExtension.hpp"
 
-#include <thread>
+#include <SDL.h>
+
+#include <cmath>
+#include <deque>
 
 namespace vesk::e2e {
 
@@ -58,22 +60,100 @@ const engine::DisplayObject* findShown(const engine::DisplayObject& object, cons
     return found;
 }
 
+// SDL's text events carry up to this many bytes of UTF-8, without the terminating zero.
+constexpr std::size_t TEXT_EVENT_BYTES = sizeof(SDL_TextInputEvent::text) - 1;
+
+// The text cut at character boundaries into pieces that fit one text event each.
+std::vector<std::string> textEventChunks(const std::string& utf8)
+{
+    std::vector<std::string> chunks;
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        std::size_t end = std::min(utf8.size(), start + TEXT_EVENT_BYTES);
+        while (end < utf8.size() && end > start && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        chunks.push_back(utf8.substr(start, end - start));
+        start = end;
+    }
+    return chunks;
+}
+
+void pushMouse(Uint32 type, SDL_Point at)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = at.x;
+        event.motion.y = at.y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = at.x;
+        event.button.y = at.y;
+    }
+    SDL_PushEvent(&event);
+}
+
+void pushText(const std::string& chunk)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::copy(chunk.begin(), chunk.end(), event.text.text);
+    SDL_PushEvent(&event);
+}
+
 } // namespace
+
+// What the player does, as SDL events put on the window's queue one frame's worth at a time:
+// typed text goes in the frame after the taps before it, as a player types once the field shows
+// its focus.
+class InputQueue {
+public:
+    void add(bool text, std::function<void()> push)
+    {
+        if (frames_.empty() || text || frames_.back().text) {
+            frames_.push_back({text, {}});
+        }
+        frames_.back().pushes.push_back(std::move(push));
+    }
+    // Puts the next frame's events on SDL's queue.
+    void pushNext()
+    {
+        if (frames_.empty()) {
+            return;
+        }
+        for (const auto& push : frames_.front().pushes) {
+            push();
+        }
+        frames_.pop_front();
+    }
+
+private:
+    struct Frame {
+        bool text = false;
+        std::vector<std::function<void()>> pushes;
+    };
+    std::deque<Frame> frames_;
+};
 
 struct HeadlessClient::Parts {
     Parts(const std::filesystem::path& appDirectory, const std::filesystem::path& dataDirectory,
           std::string trackingId)
         : client(options(appDirectory, dataDirectory, std::move(trackingId)))
     {
-        // The player's taps and typing come before the frame's work.
-        input = client.loop().addFrameHook([this] {
-            const auto given = std::move(inputs);
-            inputs.clear();
-            for (const auto& input : given) {
-                input();
-            }
-        });
         client.invoke();
+    }
+
+    // The window point of a stage point, through the stage's viewport.
+    [[nodiscard]] SDL_Point windowPoint(engine::Point stagePoint) const
+    {
+        const auto& stage = *client.stage();
+        const auto& view = stage.viewport();
+        const float scale = stage.stageWidth() > 0 ? view.width / stage.stageWidth() : 1;
+        return {static_cast<int>(std::lround(view.x + stagePoint.x * scale)),
+                static_cast<int>(std::lround(view.y + stagePoint.y * scale))};
     }
 
     Client::Options options(const std::filesystem::path& appDirectory,
@@ -116,9 +196,7 @@ struct HeadlessClient::Parts {
     std::vector<std::string> errors;
     bool exitRequested = false;
     Client client;
-    engine::Subscription input;
-    // The player's taps and typing, given in the next frame's input hook.
-    std::vector<std::function<void()>> inputs;
+    InputQueue inputs;
     std::set<boot::BootScreen::State> seen;
 };
 
@@ -132,6 +210,7 @@ HeadlessClient::~HeadlessClient() = default;
 
 void HeadlessClient::step()
 {
+    parts_->inputs.pushNext();
     parts_->client.loop().step();
     if (const auto state = bootState()) {
         parts_->seen.insert(*state);
@@ -147,9 +226,21 @@ bool HeadlessClient::waitUntil(const std::function<bool()>& condition,
 
 void HeadlessClient::tap(float x, float y)
 {
-    parts_->inputs.emplace_back([stage = parts_->client.stage(), point = engine::Point{x, y}] {
-        stage->touchAt(1, engine::TouchPhase::Began, point);
-        stage->touchAt(1, engine::TouchPhase::Ended, point);
+    drag({x, y}, {x, y}, 0);
+}
+
+void HeadlessClient::drag(engine::Point from, engine::Point to, int moves)
+{
+    parts_->inputs.add(false, [this, from, to, moves] {
+        const SDL_Point start = parts_->windowPoint(from);
+        pushMouse(SDL_MOUSEMOTION, start);
+        pushMouse(SDL_MOUSEBUTTONDOWN, start);
+        for (int i = 1; i <= moves; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(moves);
+            pushMouse(SDL_MOUSEMOTION,
+                      parts_->windowPoint({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+        }
+        pushMouse(SDL_MOUSEBUTTONUP, parts_->windowPoint(to));
     });
 }
 
@@ -161,9 +252,9 @@ void HeadlessClient::tapOn(const engine::DisplayObject& object)
 
 void HeadlessClient::type(const std::string& utf8)
 {
-    parts_->inputs.emplace_back([utf8] {
-        if (auto* input = engine::TextInput::focused()) {
-            input->insertText(utf8);
+    parts_->inputs.add(true, [utf8] {
+        for (const auto& chunk : textEventChunks(utf8)) {
+            pushText(chunk);
         }
     });
 }

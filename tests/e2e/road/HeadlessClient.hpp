@@ -1,13 +1,16 @@
 #pragma once
 // The client wired as the executable wires it, in this process and headless, over an app
-// directory and a data directory. The test steps its frames and taps its stage like a player;
-// the sockets and the loaders run in real time. Alerts are recorded so that the test can press
-// their buttons.
+// directory and a data directory. The test steps its frames and taps and types like a player: its
+// input goes on SDL's event queue at window coordinates and reaches the client through the
+// window's own event handling. The sockets and the loaders run in real time. Alerts are recorded
+// so that the test can press their buttons.
 
 #include "support/RecordingAlerts.hpp"
 #include "support/RecordingHitSender.hpp"
 
 #include "vesk/boot/BootScreen.hpp"
+
+#include "engine/display/Point.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -38,20 +41,23 @@ public:
     HeadlessClient& operator=(const HeadlessClient&) = delete;
     ~HeadlessClient();
 
-    // One frame: the queued taps, then the frame's work.
+    // One frame: the next frame's worth of queued input, then the frame's work.
     void step();
     // Steps frames until the condition holds; false at the deadline of wall-clock time, which is
     // generous: Debug builds with sanitizers draw slowly on a loaded machine.
     bool waitUntil(const std::function<bool()>& condition,
                    std::chrono::steady_clock::duration timeout = std::chrono::seconds(120));
-    // A touch begun and ended at the stage point, given in the next frame's input.
+    // A mouse click at the stage point, given in the next frame's input.
     void tap(float x, float y);
+    // The mouse pressed at `from`, moved to `to` in that many steps and released there, in one
+    // frame's input. Points are in stage units.
+    void drag(engine::Point from, engine::Point to, int moves);
     // Taps the middle of the object's bounds on the stage.
     void tapOn(const engine::DisplayObject& object);
     // Taps the middle of the topmost shown object of that name (a part of a sprite animation, for
     // one); false when there is none.
     bool tapObject(const std::string& name);
-    // Text typed into the focused input in the next frame's input, after the taps before it.
+    // Text typed into the focused input, in the frame after the taps before it.
     void type(const std::string& utf8);
     // The client's time spent in the renderer so far.
     [[nodiscard]] std::chrono::steady_clock::duration rendererTime() const;

@@ -3,6 +3,7 @@
 #include "UiTestSupport.hpp"
 
 #include "engine/display/GlTestContext.hpp"
+#include "engine/display/KeyboardEvent.hpp"
 
 #include "engine/ui/ButtonGroup.hpp"
 #include "engine/ui/SdlTextInput.hpp"
@@ -163,6 +164,47 @@ TEST(SdlTextInput, FeedsTypedTextCompositionAndKeysToTheFocusedInput)
     EXPECT_EQ(input.text(), "ab");
     input.clearFocus();
     TextInput::setTextEntryHook({});
+}
+
+TEST(SdlTextInput, AFocusedInputTakesTheKeysItTypesWithFromTheStage)
+{
+    GlTestContext gl(64, 64);
+    auto stage = std::make_shared<Stage>();
+    SdlTextInput::install(*stage);
+    const auto input = std::make_shared<TextInput>();
+    stage->addChild(input);
+    std::vector<std::uint32_t> stageKeys;
+    const auto listener = stage->addEventListener(KeyboardEvent::KEY_DOWN, [&](Event& e) {
+        stageKeys.push_back(static_cast<KeyboardEvent&>(e).keyCode());
+    });
+    const auto push = [](Uint32 type, SDL_Keycode key, const char* text = "") {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        if (type == SDL_TEXTINPUT) {
+            std::strcpy(e.text.text, text);
+        }
+        SDL_PushEvent(&e);
+    };
+    const auto typeAndEscape = [&] {
+        push(SDL_KEYDOWN, SDLK_a);
+        push(SDL_TEXTINPUT, 0, "a");
+        push(SDL_KEYDOWN, SDLK_b);
+        push(SDL_TEXTINPUT, 0, "b");
+        push(SDL_KEYDOWN, SDLK_BACKSPACE);
+        push(SDL_KEYDOWN, SDLK_ESCAPE);
+        gl.window.processEvents(*stage, SdlTextInput::handleEvent);
+    };
+    input->setFocus();
+    typeAndEscape();
+    EXPECT_EQ(input->text(), "a");
+    EXPECT_EQ(stageKeys, std::vector<std::uint32_t>{KeyboardEvent::BACK});
+    input->clearFocus();
+    stageKeys.clear();
+    typeAndEscape();
+    EXPECT_EQ(input->text(), "a");
+    EXPECT_EQ(stageKeys, (std::vector<std::uint32_t>{'A', 'B', 8, KeyboardEvent::BACK}));
+    SdlTextInput::uninstall();
 }
 
 } // namespace
