@@ -94,6 +94,8 @@ struct Constants {
     // The assist friend's avatar is cached under its character id plus this.
     static constexpr int CHAR_ID_ASSIST_CACHE = 100;
     static constexpr int PARTY_SIZE = 5;
+    // The members of a battle's party: the five of the formation and the assist's character.
+    static constexpr int BATTLE_PARTY_SIZE = 6;
     static constexpr std::array<int, 6> ALL_MAIN_CHAR_ID{CHAR_ID_KEZ,  CHAR_ID_BRENDAL, CHAR_ID_ULVIE,
                                                          CHAR_ID_PEMU, CHAR_ID_OZA,     CHAR_ID_MERITH};
 

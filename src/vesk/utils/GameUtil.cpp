@@ -66,15 +66,20 @@ void GameUtil::setRandomSource(RandomSource value)
     source() = value ? std::move(value) : defaultSource();
 }
 
+double GameUtil::random()
+{
+    return source()();
+}
+
 int GameUtil::randomInt(int n)
 {
     // (random x n + 0.5) rounded halves up, minus 1.
-    return static_cast<int>(std::floor(source()() * n + 0.5 + 0.5)) - 1;
+    return static_cast<int>(std::floor(random() * n + 0.5 + 0.5)) - 1;
 }
 
 int GameUtil::randomIntRange(int min, int max)
 {
-    return static_cast<int>(std::floor(source()() * (max - min + 1))) + min;
+    return static_cast<int>(std::floor(random() * (max - min + 1))) + min;
 }
 
 int GameUtil::randomCharId(bool withoutMerith)

@@ -30,6 +30,8 @@ public:
     using RandomSource = std::function<double()>;
     // Replaces the random source; an empty function restores the default one.
     static void setRandomSource(RandomSource source);
+    // One draw of the process's random source, in [0, 1).
+    [[nodiscard]] static double random();
 
     // 0 to n - 1; 0 for n = 0.
     [[nodiscard]] static int randomInt(int n);

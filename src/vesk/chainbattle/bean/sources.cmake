@@ -1,0 +1,2 @@
+vesk_sources(vesk_client ChainBattleBean.cpp ChainBattleCharacterBean.cpp ChainBattleDropBean.cpp)
+vesk_sources(vesk_client ChainBattleEnemyBean.cpp ChainBattlePartyBean.cpp)
