@@ -3,6 +3,7 @@
 // statements, one transaction per command, a database file of the same schema and journal. The
 // connection and its handshake are outside the measured time. Target: at most 2.
 
+#include "BenchSocket.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/game/StarterPlayer.hpp"
 #include "ui/RatioReporter.hpp"
@@ -14,19 +15,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <filesystem>
 
 namespace {
 
 using namespace vesk;
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
 
 // A fresh database file for one benchmark, removed with its journal when it ends.
 class TempDb {
@@ -44,52 +37,6 @@ public:
 private:
     std::filesystem::path dir_;
     std::string path_;
-};
-
-native::ws::Uiid deviceOf(std::uint32_t n)
-{
-    native::ws::Uiid uiid{0x5B, 0xE4};
-    for (int i = 0; i < 4; ++i) {
-        uiid[15 - i] = static_cast<std::uint8_t>(n >> (8 * i));
-    }
-    return uiid;
-}
-
-// The game socket of one device: our handshake, then one frame out and one back at a time.
-class GameSocket {
-public:
-    GameSocket(std::uint16_t port, const native::ws::Uiid& uiid, const std::vector<std::uint8_t>& key)
-        : ws_(io_)
-    {
-        ws_.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
-        ws_.handshake("127.0.0.1", "/game");
-        ws_.binary(true);
-        const auto hello = native::ws::decodeHello(read());
-        ws_.write(
-            asio::buffer(native::ws::encodeAnswer({uiid, native::ws::handshakeMac(key, *hello, uiid)})));
-        (void)read();
-    }
-    GameSocket(const GameSocket&) = delete;
-    GameSocket& operator=(const GameSocket&) = delete;
-
-    std::shared_ptr<data::Message> call(std::int32_t seq, const data::Message& request)
-    {
-        ws_.write(asio::buffer(native::ws::encodeFrame(seq, request.cmd(), data::encodeMessage(request))));
-        const auto reply = native::ws::decodeFrame(read());
-        return reply ? data::decodeMessage(reply->body) : nullptr;
-    }
-
-private:
-    std::span<const std::uint8_t> read()
-    {
-        buffer_.clear();
-        ws_.read(buffer_);
-        return {static_cast<const std::uint8_t*>(buffer_.cdata().data()), buffer_.size()};
-    }
-
-    asio::io_context io_;
-    websocket::stream<tcp::socket> ws_;
-    beast::flat_buffer buffer_;
 };
 
 data::CmdPlayerRegister signUpRequest()
@@ -115,8 +62,8 @@ void devserverSignUp(benchmark::State& state)
     std::uint32_t device = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto uiid = deviceOf(++device);
-        auto socket = std::make_unique<GameSocket>(server.port(), uiid, server.key());
+        const auto uiid = bench::benchDevice(++device);
+        auto socket = std::make_unique<bench::BenchSocket>(server.port(), uiid, server.key());
         data::CmdGameStart start;
         start.uiid = data::uidText(uiid);
         start.platform = 1;
@@ -190,7 +137,7 @@ void bareSqlite(benchmark::State& state)
         const auto starter = devserver::starterPlayer("", 0);
         std::uint32_t device = 0;
         for (auto _ : state) {
-            const auto uiid = data::uidText(deviceOf(++device));
+            const auto uiid = data::uidText(bench::benchDevice(++device));
             begin.run();
             bindText(find, 1, uiid);
             benchmark::DoNotOptimize(find.run());
