@@ -84,6 +84,26 @@ void MovieClip::playSequence(const std::string& name, std::optional<bool> loop, 
     applyFrame();
 }
 
+void MovieClip::playAll()
+{
+    play();
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (!images_[i]) {
+            static_cast<MovieClip&>(*parts_[i]).playAll();
+        }
+    }
+}
+
+void MovieClip::stopAll()
+{
+    stop();
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (!images_[i]) {
+            static_cast<MovieClip&>(*parts_[i]).stopAll();
+        }
+    }
+}
+
 std::shared_ptr<MovieClip> MovieClip::childClip(const std::string& name) const
 {
     for (std::size_t i = 0; i < parts_.size(); ++i) {

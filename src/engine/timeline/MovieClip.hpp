@@ -34,6 +34,9 @@ public:
     // Shorthands of the player that show the new frame at once.
     void play() { player_.play(); }
     void stop() { player_.stop(); }
+    // Plays or stops this clip together with every clip nested in it, at any depth.
+    void playAll();
+    void stopAll();
     void gotoAndStop(int frame);
     void gotoAndStop(const std::string& label);
     void gotoAndPlay(int frame);

@@ -135,6 +135,22 @@ TEST_F(MovieClipTest, ASequenceEndMayDisposeTheClip)
     EXPECT_EQ(stage->numChildren(), 0U);
 }
 
+TEST_F(MovieClipTest, PlayAllAndStopAllReachTheNestedClips)
+{
+    const auto bundle = load();
+    const auto clip = bundle->createClip("loading", "NowLoading");
+    const auto spinner = clip->childClip("spin_mc");
+    clip->stop();
+    clip->playAll();
+    EXPECT_TRUE(clip->player().isPlaying());
+    EXPECT_TRUE(spinner->player().isPlaying());
+    clip->stopAll();
+    EXPECT_FALSE(clip->player().isPlaying());
+    EXPECT_FALSE(spinner->player().isPlaying());
+    clip->play();
+    EXPECT_FALSE(spinner->player().isPlaying()) << "play moves only the clip's own playhead";
+}
+
 TEST_F(MovieClipTest, NamedRegionsAndUnknownNames)
 {
     const auto bundle = load();

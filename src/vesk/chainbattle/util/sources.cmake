@@ -1,1 +1,1 @@
-vesk_sources(vesk_client ChainBattleSoundUtil.cpp)
+vesk_sources(vesk_client BattleClips.cpp BattleWidget.cpp ChainBattleSoundUtil.cpp DigitPlaces.cpp GaugeBar.cpp)
