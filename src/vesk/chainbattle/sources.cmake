@@ -1,2 +1,6 @@
 vesk_sources(vesk_client AttackGauge.cpp ChainBattleHeader.cpp ChainBattleTimer.cpp ChainBattleTreasureBox.cpp)
 vesk_sources(vesk_client NormalNumber.cpp)
+vesk_sources(vesk_client ComboCounter.cpp ComboPoint.cpp CutInCombo.cpp FeverChainCounter.cpp FeverEffect.cpp)
+vesk_sources(vesk_client HealNumber.cpp NormalCombo.cpp TouchStart.cpp)
+vesk_sources(vesk_client Banners.cpp BattleTurn.cpp ChainBattleAvatarEffect.cpp DamageNumber.cpp SkillButton.cpp)
+vesk_sources(vesk_client SkillPoint.cpp TouchStartBattle.cpp)

@@ -1,1 +1,2 @@
-vesk_sources(vesk_client BattleClips.cpp BattleWidget.cpp ChainBattleSoundUtil.cpp DigitPlaces.cpp GaugeBar.cpp)
+vesk_sources(vesk_client Banner.cpp BattleClips.cpp BattleWidget.cpp ChainBattleSoundUtil.cpp DigitPlaces.cpp)
+vesk_sources(vesk_client GaugeBar.cpp StageTouch.cpp TouchPrompt.cpp)
