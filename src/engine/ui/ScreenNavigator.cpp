@@ -103,6 +103,9 @@ void ScreenNavigator::change(std::optional<std::string> id)
     }
     transitionActive_ = true;
     dispatchEventWith(TRANSITION_START);
+    if (oldScreen) {
+        oldScreen->dispatchEventWith(TRANSITION_OUT_START);
+    }
     const std::shared_ptr<DisplayObject> newScreen = active_;
     const auto done = [this, oldScreen] { finishChange(oldScreen); };
     if (transition_ && (oldScreen || newScreen)) {
@@ -122,6 +125,9 @@ void ScreenNavigator::finishChange(const std::shared_ptr<DisplayObject>& oldScre
         }
     }
     transitionActive_ = false;
+    if (const std::shared_ptr<DisplayObject> shown = active_) {
+        shown->dispatchEventWith(TRANSITION_IN_COMPLETE);
+    }
     dispatchEventWith(TRANSITION_COMPLETE);
     dispatchEventWith(active_ ? CHANGE : CLEAR);
     if (!pending_.empty()) {

@@ -23,6 +23,10 @@ public:
     static constexpr const char* CLEAR = "clear";
     static constexpr const char* TRANSITION_START = "transitionStart";
     static constexpr const char* TRANSITION_COMPLETE = "transitionComplete";
+    // Dispatched on the leaving screen when a change starts, and on the new screen once it is shown,
+    // with or without a transition.
+    static constexpr const char* TRANSITION_OUT_START = "transitionOutStart";
+    static constexpr const char* TRANSITION_IN_COMPLETE = "transitionInComplete";
 
     using ScreenFactory = std::function<std::shared_ptr<DisplayObject>()>;
     // Moves from the old screen to the new one (either may be null) and calls `done` once finished.

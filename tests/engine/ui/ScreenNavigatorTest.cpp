@@ -109,6 +109,37 @@ TEST_F(NavigatorFixture, SlidingStackMovesTheScreensAcross)
     EXPECT_TRUE(made["home"]->disposed());
 }
 
+TEST_F(NavigatorFixture, TheLeavingScreenHearsTheStartAndTheNewOneTheEndOnceWithOrWithoutATransition)
+{
+    std::vector<std::string> heard;
+    std::vector<ListenerHandle> listeners;
+    for (const std::string id : {"left", "right"}) {
+        ScreenNavigator::ScreenItem item;
+        item.factory = [&, id] {
+            auto screen = std::make_shared<Screen>(log, id);
+            for (const char* type :
+                 {ScreenNavigator::TRANSITION_OUT_START, ScreenNavigator::TRANSITION_IN_COMPLETE}) {
+                listeners.push_back(screen->addEventListener(
+                    type, [&heard, id, type](Event&) { heard.push_back(id + " " + type); }));
+            }
+            return screen;
+        };
+        navigator->addScreen(id, item);
+    }
+    for (const bool fading : {true, false}) {
+        SCOPED_TRACE(fading ? "fading" : "at once");
+        navigator->setTransition(fading ? ScreenNavigator::fade(0.5) : nullptr);
+        navigator->showScreen("left");
+        ASSERT_TRUE(advanceUntil(*stage, [&] { return !navigator->isTransitionActive(); }));
+        heard.clear();
+        navigator->showScreen("right");
+        EXPECT_EQ(heard.front(), "left transitionOutStart");
+        ASSERT_TRUE(advanceUntil(*stage, [&] { return !navigator->isTransitionActive(); }));
+        advanceFrames(*stage, 5);
+        EXPECT_EQ(heard, (std::vector<std::string>{"left transitionOutStart", "right transitionInComplete"}));
+    }
+}
+
 TEST_F(NavigatorFixture, AnUnknownIdIsAnError)
 {
     EXPECT_THROW(navigator->showScreen("nowhere"), Error);
