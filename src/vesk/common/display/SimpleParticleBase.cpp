@@ -13,18 +13,6 @@ namespace vesk::common {
 
 namespace {
 
-engine::ParticleConfig configOf(const utils::IAssetManager& assets, const std::string& className)
-{
-    const std::string name = std::string(SimpleParticleBase::PARTICLE_CONFIG_BASE_NAME) + className;
-    const auto xml = assets.getXml(name);
-    if (!xml) {
-        throw engine::Error("Particle configuration not loaded: " + name);
-    }
-    std::ostringstream text;
-    xml->save(text, "", pugi::format_raw);
-    return engine::ParticleConfig::parse(text.str());
-}
-
 std::shared_ptr<engine::Texture> textureOf(const utils::IAssetManager& assets, const std::string& className)
 {
     const std::string name = std::string(SimpleParticleBase::PARTICLE_TEXTURE_BASE_NAME) + className;
@@ -37,6 +25,18 @@ std::shared_ptr<engine::Texture> textureOf(const utils::IAssetManager& assets, c
 
 } // namespace
 
+engine::ParticleConfig SimpleParticleBase::readConfig(const utils::IAssetManager& assets,
+                                                      const std::string& name)
+{
+    const auto xml = assets.getXml(name);
+    if (!xml) {
+        throw engine::Error("Particle configuration not loaded: " + name);
+    }
+    std::ostringstream text;
+    xml->save(text, "", pugi::format_raw);
+    return engine::ParticleConfig::parse(text.str());
+}
+
 struct SimpleParticleBase::Loaded {
     engine::ParticleConfig config;
     std::shared_ptr<engine::Texture> texture;
@@ -45,7 +45,7 @@ struct SimpleParticleBase::Loaded {
 SimpleParticleBase::Loaded SimpleParticleBase::load(const utils::IAssetManager& assets,
                                                     const std::string& className)
 {
-    auto config = configOf(assets, className);
+    auto config = readConfig(assets, PARTICLE_CONFIG_BASE_NAME + className);
     return {std::move(config), textureOf(assets, className)};
 }
 

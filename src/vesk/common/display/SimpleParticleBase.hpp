@@ -30,6 +30,10 @@ public:
                        engine::Juggler& juggler);
     ~SimpleParticleBase() override;
 
+    // The particle-designer configuration that the store holds as XML under `name`. Throws Error
+    // "Particle configuration not loaded: " + name, or the configuration's own error.
+    [[nodiscard]] static engine::ParticleConfig readConfig(const utils::IAssetManager& assets,
+                                                           const std::string& name);
     // Queues a "particle.pexz" and a "texture.rqz" under the names of that class.
     static void enqueueAssets(utils::IAssetManager& store, const std::string& className,
                               const std::string& configFile, const std::string& textureFile);
