@@ -13,6 +13,8 @@
 #include "vesk/net/ServerEvent.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/placeholder/KitFooter.hpp"
+#include "vesk/quest/Quest.hpp"
+#include "vesk/model/WsCommandChannel.hpp"
 #include "vesk/sspjplayer/xml/LoaderContext.hpp"
 #include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
 #include "vesk/sspjplayer/xml/RendererTextureBackend.hpp"
@@ -180,6 +182,13 @@ LayerBatch frameBatch()
             [](sspjplayer::SspjLoaderManager& loader) { common::CommonUIFrame::enqueueSspjs(loader); }};
 }
 
+std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()>
+screenProjectLoader(const ShellContext& context)
+{
+    auto services = std::make_shared<BatchServices>(context);
+    return [context, services] { return makeLoader(context, *services); };
+}
+
 std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> homeProjectLoader(const ShellContext& context)
 {
     auto services = std::make_shared<BatchServices>(context);
@@ -188,9 +197,11 @@ std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> homeProjectLoade
         if (const auto batch = frameBatch(); batch.enqueueSspjs) {
             batch.enqueueSspjs(*manager);
         }
-        // The home-level projects that the title's terms, the sign-up and the pop-ups play.
+        // The home-level projects that the title's terms, the sign-up, the pop-ups, the new marks and
+        // the avatars play.
         for (const auto* info :
-             {&common::Projects::COMMON_4(), &common::Projects::COMMON6(), &common::Projects::POPUP()}) {
+             {&common::Projects::COMMON_4(), &common::Projects::COMMON6(), &common::Projects::POPUP(),
+              &common::Projects::NEW_FLAG(), &common::Projects::AVATAR()}) {
             if (resourcesHold(*info)) {
                 manager->addProject(*info);
             }
@@ -256,6 +267,14 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
         return stage.lock().get();
     };
     parts.screens["migration"] = [] { return std::make_shared<migration::MigrationScreen>(); };
+    parts.screens["quest"] = [context, makeLoader = screenProjectLoader(context)] {
+        quest::Quest::Services services;
+        services.makeLoader = makeLoader;
+        services.channel = std::make_shared<model::WsCommandChannel>(Vesk::wsClient());
+        services.client = &Vesk::wsClient();
+        services.juggler = context.juggler;
+        return std::make_shared<quest::Quest>(std::move(services));
+    };
     parts.pauseSound = [] { common::SoundManager::instance().pause(); };
     parts.resumeSound = [] { common::SoundManager::instance().resume(); };
     parts.stopVoice = [] { common::SoundManager::instance().stopVoice(false); };

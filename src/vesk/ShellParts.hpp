@@ -52,5 +52,9 @@ void loadIntoLayer(const OuterFrame::Assets& assets, const ShellContext& context
 void enqueueHomeAssets(utils::IAssetManager& store);
 [[nodiscard]] std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()>
 homeProjectLoader(const ShellContext& context);
+// A maker of empty project loaders for a screen's own projects (resolved under "all/"), on services
+// that live as long as the returned function.
+[[nodiscard]] std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()>
+screenProjectLoader(const ShellContext& context);
 
 } // namespace vesk

@@ -25,6 +25,7 @@
 #include "vesk/net/ClientConfig.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/placeholder/PlaceholderScreen.hpp"
+#include "vesk/placeholder/PlaceholderScreens.hpp"
 #include "vesk/platform/PlatformUtil.hpp"
 #include "vesk/utils/AssetUtil.hpp"
 
@@ -116,6 +117,8 @@ protected:
             bootRequests.push_back(skipUnpacking);
             return std::make_shared<boot::BootScreen>(layer, true);
         };
+        // The test package has no quest files: the footer walk meets the quest placeholder.
+        parts.screens["quest"] = placeholder::factoryOf("quest");
         // The test package has no title project: the layer holds a stand-in for every return.
         parts.reloadTitle = [this,
                              reload = parts.reloadTitle](const OuterFrame::Assets& layer,

@@ -1,0 +1,156 @@
+#pragma once
+// The quest screen "quest": it loads its files behind the quest loading dialog, shows the top
+// menu (and the quest tutorial once), then the area map with the server's areas and banner 7. It
+// leaves by "close" (home) and "hexMap" (the board). It also carries the quest road's sound names
+// and the two tap sounds that every quest view plays. Its replies, loads and delayed calls reach
+// nothing once it is disposed.
+
+#include "vesk/common/display/IGameScreen.hpp"
+#include "vesk/common/display/IModule.hpp"
+#include "vesk/data/Messages.hpp"
+#include "vesk/quest/data/AreaMapData.hpp"
+
+#include "engine/display/ScheduleGroup.hpp"
+#include "engine/ui/Component.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk::engine {
+class DisplayObjectContainer;
+} // namespace vesk::engine
+namespace vesk::common {
+class CharIconManager;
+class IAssets;
+class LayeredAssets;
+} // namespace vesk::common
+namespace vesk::metrics {
+class TimingMetrics;
+} // namespace vesk::metrics
+namespace vesk::model {
+class ICommandChannel;
+} // namespace vesk::model
+namespace vesk::net {
+class WsClient;
+} // namespace vesk::net
+namespace vesk::screenparam {
+class ScreenJumpParam;
+} // namespace vesk::screenparam
+namespace vesk::sspjplayer {
+class SspjLoaderManager;
+} // namespace vesk::sspjplayer
+namespace vesk::utils {
+class IAssetManager;
+} // namespace vesk::utils
+
+namespace vesk::quest {
+
+class AreaMap;
+class LoadingDialog;
+class QuestTopMenu;
+
+class Quest : public engine::Component, public common::IGameScreen, public common::IModule {
+public:
+    static constexpr const char* HEX_MAP = "hexMap";
+    static constexpr const char* CLOSE = "close";
+    static constexpr const char* SCREEN_NAME = "quest";
+    static constexpr const char* TUTORIAL_FLAG = "quest";
+
+    static constexpr std::uint32_t BANNER_ID = 7;
+    static constexpr const char* TOP_BACKGROUND = "bg_qc_001";
+    static constexpr const char* AREA_MAP_TEXTURE_ID = "_areaMapTexture";
+    static constexpr const char* AREA_MAP_FILE = "quest/a_map_xml/areaMap_01.xml";
+    static constexpr const char* AREA_MAP_XML_NAME = "areaMapXml";
+    static constexpr int CLIPPING_LEVEL = 2;
+    static constexpr std::uint32_t AREA_MAP_MARQUEE = 25;
+
+    // The quest road's sounds.
+    static constexpr const char* BGM14 = "m_014_fade";
+    static constexpr const char* SE_ENCOUNTER = "se_006";
+    static constexpr const char* SE_TREASURE = "se_030";
+
+    struct Services {
+        // The screen's projects are loaded by a new loader from this maker.
+        std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader;
+        // Single requests and their replies.
+        std::shared_ptr<model::ICommandChannel> channel;
+        // The area-list bundle and the status reload.
+        net::WsClient* client = nullptr;
+        // The frame scheduler the screen's group lives in.
+        engine::Juggler* juggler = nullptr;
+    };
+
+    explicit Quest(Services services);
+    ~Quest() override;
+
+    [[nodiscard]] const std::shared_ptr<common::ScreenArgs>& screenArgs() const override { return args_; }
+    void setScreenArgs(std::shared_ptr<common::ScreenArgs> args) override { args_ = std::move(args); }
+    void pause() override {}
+    void resume() override {}
+
+    // Queues the music, "se_006" and "se_030", in that order; loads nothing.
+    static void enqueueSound(utils::IAssetManager& assets);
+    // "se_001" when done, "se_002" otherwise; a sound no store holds plays as nothing.
+    static void playSE(bool done = true);
+    static void enqueueSspjs(sspjplayer::SspjLoaderManager& loader);
+
+    // Throws IllegalOperationError "areaMapFileUrl is null" for an empty URL.
+    void start(const std::string& areaMapUrl);
+    // The files named by the area-map file and the screen's other files; IllegalOperationError
+    // before the file was read.
+    utils::IAssetManager& enqueueDynamicAssets(utils::IAssetManager& assets) const;
+    // Calls back at once when the party is cached, else once the character-list reply stored it.
+    void whenFormationReady(std::function<void()> callback);
+
+    [[nodiscard]] const std::optional<AreaMapData>& areaMapData() const { return areaMapData_; }
+    [[nodiscard]] const std::shared_ptr<common::LayeredAssets>& assets() const { return assets_; }
+    [[nodiscard]] const std::shared_ptr<LoadingDialog>& loadingDialog() const { return loadingDialog_; }
+    [[nodiscard]] const std::shared_ptr<QuestTopMenu>& topMenu() const { return topMenu_; }
+    [[nodiscard]] const std::shared_ptr<AreaMap>& areaMap() const { return areaMap_; }
+
+    void dispose() override;
+
+protected:
+    void initialize() override;
+
+private:
+    void requestFormation();
+    void onFormation(const std::shared_ptr<data::Message>& reply);
+    void onPhase1Complete();
+    void startPhase2();
+    void onProjectsLoaded(sspjplayer::SspjLoaderManager& loader);
+    void showUI();
+    void onAreaMapButtonTriggered();
+    void onAreaList(const std::map<int, std::shared_ptr<data::Message>>& results);
+    void removeTopMenu();
+    // A call that runs only while the screen is alive and not disposed.
+    [[nodiscard]] std::function<void()> guarded(std::function<void(Quest&)> callback);
+
+    Services services_;
+    std::shared_ptr<common::ScreenArgs> args_;
+    std::shared_ptr<common::LayeredAssets> assets_;
+    std::shared_ptr<LoadingDialog> loadingDialog_;
+    std::shared_ptr<engine::DisplayObjectContainer> uiLayer_;
+    std::shared_ptr<QuestTopMenu> topMenu_;
+    std::shared_ptr<AreaMap> areaMap_;
+    std::optional<AreaMapData> areaMapData_;
+    std::map<std::uint32_t, std::shared_ptr<data::CmddArea>> areaInfoById_;
+    std::unique_ptr<common::CharIconManager> charIconManager_;
+    std::shared_ptr<screenparam::ScreenJumpParam> screenJumpParam_;
+    std::unique_ptr<metrics::TimingMetrics> timingMetrics_;
+    std::shared_ptr<sspjplayer::SspjLoaderManager> loader_;
+    std::string areaMapUrl_;
+    int phase1Runs_ = 0;
+    // The character-list request: none sent, sent, or refused by the channel.
+    enum class FormationRequest { None, Sent, Refused } formationRequest_ = FormationRequest::None;
+    std::vector<std::function<void()>> formationWaiters_;
+    std::optional<engine::ScheduleGroup> group_;
+    engine::ListenerGroup listeners_;
+    engine::ListenerGroup menuListeners_;
+};
+
+} // namespace vesk::quest
