@@ -17,6 +17,8 @@ namespace vesk::chainbattle {
 class BattleClips {
 public:
     static constexpr const char* TIMELINE = "chain_battle";
+    // The battle's bundle in the resource tree, with its atlases beside it.
+    static constexpr const char* BUNDLE_FILE = "battle/chain_battle.tlb";
 
     BattleClips() = delete;
 
