@@ -49,6 +49,17 @@ public:
 
     // How many files each load has read, for checks that nothing was loaded twice.
     [[nodiscard]] int filesRead() const { return filesRead_; }
+    // The (file, name) pairs waiting for the next loadQueue, in queue order; objects left out.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> queuedFiles() const
+    {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& item : queue_) {
+            if (!item.object.has_value()) {
+                files.emplace_back(item.file, item.name);
+            }
+        }
+        return files;
+    }
 
     std::string enqueueWithName(Asset asset, const std::optional<std::string>& name,
                                 std::shared_ptr<const engine::TextureOptions> /*options*/) override

@@ -13,9 +13,11 @@
 #include "engine/particles/ParticleEmitter.hpp"
 #include "engine/sound/SoundDecoder.hpp"
 #include "engine/timeline/BundleConfig.hpp"
+#include "vesk/adventure/scenario/ScenarioReader.hpp"
 #include "vesk/sspjplayer/data/AnimePack.hpp"
 #include "vesk/sspjplayer/data/CellMap.hpp"
 #include "vesk/sspjplayer/util/SpriteShot.hpp"
+#include "vesk/utils/AssetUtil.hpp"
 #include "native/nativeutil/JpegDecoder.hpp"
 #include "native/nativeutil/RqzContainer.hpp"
 #include "native/nativeutil/ZContainer.hpp"
@@ -40,6 +42,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kContent = fs::path(VESK_SOURCE_DIR) / "content";
+// Built ".xmlz" files below this folder are scenarios; the others are texture atlases.
+const std::string kScenarioDir = "adv/scenario/";
 
 bool endsWith(const std::string& name, const std::string& suffix)
 {
@@ -96,6 +100,8 @@ private:
             const auto font = engine::BitmapFont::parse(plainText(bytes), static_cast<int>(page.width),
                                                         static_cast<int>(page.height));
             EXPECT_GT(font.charCount(), 0U);
+        } else if (endsWith(name, ".xmlz") && name.find(kScenarioDir) != std::string::npos) {
+            readScenario(name, bytes);
         } else if (endsWith(name, ".xmlz")) {
             const native::BgraImage image = picture(tree_.at(sibling(name, ".rqz")));
             const engine::TextureAtlas atlas(
@@ -116,6 +122,48 @@ private:
             EXPECT_FALSE(nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false).is_discarded());
         } else {
             ADD_FAILURE() << "no reader for " << name;
+        }
+    }
+
+    // The scenario reads, every "src" names a built file of the same tree, and every cast and
+    // animation is played by some step.
+    void readScenario(const std::string& name, const FileBytes& bytes)
+    {
+        // The tree's folder that stands for the resource directory: what comes before "adv/scenario/".
+        const std::string root = name.substr(0, name.find(kScenarioDir));
+        const std::string resDir = "/res";
+        std::string xml = plainText(bytes);
+        adventure::scenario::Scenario::Ptr scenario;
+        try {
+            scenario = adventure::scenario::ScenarioReader::readBuffer(
+                xml.data(), xml.size(),
+                resDir + "/" + name.substr(root.size(), name.size() - root.size() - 1), resDir);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << name << ": " << e.what();
+            return;
+        }
+        const auto built = [&](const std::string& src) {
+            const auto file = scenario->resolvePath(src);
+            if (!file) {
+                return false;
+            }
+            const std::string inTree = root + file->substr(resDir.size() + 1);
+            return tree_.contains(inTree) || tree_.contains(inTree + "z") ||
+                   tree_.contains(utils::AssetUtil::rewriteExtension(inTree));
+        };
+        for (const auto& node : scenario->resources) {
+            EXPECT_TRUE(node->src.empty() || built(node->src)) << name << ": no built file for " << node->src;
+            if (node->kind() == adventure::scenario::ResourceNode::Kind::Effect) {
+                for (const auto& child :
+                     static_cast<const adventure::scenario::EffectNode&>(*node).children) {
+                    EXPECT_TRUE(child->src.empty() || built(child->src))
+                        << name << ": no built file for " << child->src;
+                }
+            }
+        }
+        for (const auto& animation : scenario->getAnimations()) {
+            EXPECT_TRUE(scenario->usedAnimesByCastId.contains(animation->id))
+                << name << ": no step plays " << animation->id;
         }
     }
 

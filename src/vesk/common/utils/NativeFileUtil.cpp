@@ -56,11 +56,17 @@ void NativeFileUtil::loadText(IRawFileLoader& loader, const std::string& path, T
 
 std::string NativeFileUtil::readZ(std::span<const std::uint8_t> file, const std::string& url)
 {
+    const native::Bytes plain = readZBytes(file, url);
+    return {plain.begin(), plain.end()};
+}
+
+native::Bytes NativeFileUtil::readZBytes(std::span<const std::uint8_t> file, const std::string& url)
+{
     native::Bytes plain;
     if (native::ZContainer::read(file, plain) != native::NativeError::None) {
         throw engine::Error("Invalid file format: " + url);
     }
-    return {plain.begin(), plain.end()};
+    return plain;
 }
 
 std::string NativeFileUtil::readZFile(const std::filesystem::path& file)

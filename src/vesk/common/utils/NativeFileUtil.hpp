@@ -4,6 +4,8 @@
 
 #include "vesk/common/display/IRawFileLoader.hpp"
 
+#include "native/common/Bytes.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -37,6 +39,8 @@ public:
     // The plain text of a "z" container. Throws Error "Invalid file format: <url>" unless the
     // header's tag is 01 and the block decodes to exactly the header's size.
     [[nodiscard]] static std::string readZ(std::span<const std::uint8_t> file, const std::string& url);
+    // As readZ, giving the plain bytes in the buffer they were decoded into.
+    [[nodiscard]] static native::Bytes readZBytes(std::span<const std::uint8_t> file, const std::string& url);
     // Reads the file whole, then as readZ; a file that cannot be read is "Can't load file: <path>".
     [[nodiscard]] static std::string readZFile(const std::filesystem::path& file);
 };
