@@ -102,6 +102,9 @@ private:
             EXPECT_GT(font.charCount(), 0U);
         } else if (endsWith(name, ".xmlz") && name.find(kScenarioDir) != std::string::npos) {
             readScenario(name, bytes);
+        } else if (endsWith(name, ".xmlz") &&
+                   plainText(bytes).find("<particleEmitterConfig") != std::string::npos) {
+            EXPECT_GT(engine::ParticleConfig::parse(plainText(bytes)).maxParticles, 0);
         } else if (endsWith(name, ".xmlz")) {
             const native::BgraImage image = picture(tree_.at(sibling(name, ".rqz")));
             const engine::TextureAtlas atlas(
