@@ -4,7 +4,7 @@
 // beside the bystander alone; the median of five runs.
 
 #include "BenchSocket.hpp"
-#include "DevserverProcess.hpp"
+#include "devserver/support/DevserverProcess.hpp"
 #include "Latencies.hpp"
 #include "ui/RatioReporter.hpp"
 #include "vesk/data/Messages.hpp"
@@ -73,10 +73,12 @@ double flood(std::uint16_t port)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    bench::DevserverProcess server(VESK_DEVSERVER_BIN, {{"players.json", seed()}},
-                                   {"--key", "0aff10", "--seed", "{dir}/players.json"});
+    // Another build of the executable may be given, to compare.
+    devserver::test::DevserverProcess server(argc > 1 ? argv[1] : VESK_DEVSERVER_BIN,
+                                             {{"players.json", seed()}},
+                                             {"--key", "0aff10", "--seed", "{dir}/players.json"});
     std::vector<double> rates;
     std::vector<double> p50s;
     std::vector<double> p99s;

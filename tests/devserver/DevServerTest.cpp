@@ -178,6 +178,7 @@ TEST(DevServerTest, ConfigurationIsServedWithETagAndFaults)
               "{\"requests\":2,\"lastIfNoneMatch\":\"" + ok.headers.at("etag") + "\"}");
     EXPECT_EQ(httpGet(server.port(), std::string(ConfigService::PREFIX) + "client-d-.cfg").status, 200);
     EXPECT_EQ(httpGet(server.port(), std::string(ConfigService::PREFIX) + "client-d-1_0_0.cfg").status, 404);
+    EXPECT_EQ(server.config().requestCount("client-d-1_0_0.cfg"), 0) << "names not served are not counted";
 
     httpGet(server.port(), "/_admin/config-status?name=client-d-2_0_1.cfg&status=503");
     EXPECT_EQ(httpGet(server.port(), name).status, 503);

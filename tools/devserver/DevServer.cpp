@@ -120,8 +120,9 @@ DevServer::DevServer(DevServerOptions options)
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, *model_, gameData_);
-    server_ = std::make_unique<Server>(
-        ServerOptions{options_.port, key_, [this](const HttpRequest& r) { return http(r); }, game_.get()});
+    server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
+                                                     [this](const HttpRequest& r) { return http(r); },
+                                                     game_.get(), options_.wsPath, options_.limits});
     config_ = std::make_unique<ConfigService>(
         options_.configXml, WsEndpoint{"127.0.0.1", server_->port(), options_.wsPath, key_});
     config_->setSwitches(options_.configSwitches);

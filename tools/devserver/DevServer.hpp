@@ -34,6 +34,7 @@ struct DevServerOptions {
     std::optional<std::string> respackDir;
     ConfigSwitches configSwitches;
     bool admin = false;
+    ServerLimits limits;
 };
 
 class DevServer {

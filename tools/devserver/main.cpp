@@ -28,6 +28,7 @@ void usage()
     std::cerr << "usage: vesk-devserver [--port N] [--db FILE] [--key HEX] [--seed players.json]\n"
                  "                      [--game-data game_data.json]\n"
                  "                      [--config-xml client-config.xml] [--ws-path PATH] [--admin]\n"
+                 "                      [--max-connections N]\n"
                  "                      [--respack-dir DIR] [--config-app match|differ|missing]\n"
                  "                      [--config-href template|https|none|http] [--config-versions "
                  "all|one|empty]\n";
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
                 options.respackDir = value();
             } else if (arg == "--config-app" || arg == "--config-href" || arg == "--config-versions") {
                 switches[arg.substr(9)] = value();
+            } else if (arg == "--max-connections") {
+                options.limits.maxConnections = std::stoul(value());
             } else if (arg == "--admin") {
                 options.admin = true;
             } else {

@@ -1,1 +1,1 @@
-vesk_sources(vesk_devserver_lib DevServer.cpp)
+vesk_sources(vesk_devserver_lib DevServer.cpp Log.cpp)

@@ -58,6 +58,7 @@ TEST_F(PackServiceTest, ServesOnlySixDigitPackNamesWithTheirLengthAndCountsReque
         EXPECT_EQ(get(target).status, 404) << target;
     }
     EXPECT_EQ(get("/_admin/respack-stats?path=/respack/000003.pack").body, "{\"requests\":1}");
+    EXPECT_EQ(server_->packs().requestCount("/respack/000004.pack"), 0) << "names not served are not counted";
 }
 
 TEST_F(PackServiceTest, FaultsChangeOnePathsAnswer)

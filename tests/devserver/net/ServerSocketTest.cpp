@@ -1,4 +1,5 @@
 #include "devserver/net/Server.hpp"
+#include "devserver/support/EchoGame.hpp"
 #include "native/common/StatusQueue.hpp"
 #include "native/nativeutil/ws/BeastWsContext.hpp"
 
@@ -12,17 +13,7 @@ namespace {
 
 using native::StatusReport;
 using native::ws::Frame;
-
-// Echoes each request as a reply with the same seq, and admits one known device.
-class EchoGame : public IGameHandler {
-public:
-    native::ws::Uiid known{};
-    std::optional<std::string> admit(const Peer& peer) override
-    {
-        return peer.uiid == known ? std::optional<std::string>("42") : std::optional<std::string>("0");
-    }
-    std::vector<Outgoing> handle(const Peer&, const Frame& frame) override { return {{frame}}; }
-};
+using test::EchoGame;
 
 // Waits (bounded, on real sockets) for the next report of the "ws" context.
 StatusReport nextReport(native::StatusQueue& queue)

@@ -1,1 +1,1 @@
-vesk_test_sources(devserver_tests ServerSocketTest.cpp)
+vesk_test_sources(devserver_tests ServerSocketTest.cpp ServerLimitsTest.cpp)

@@ -18,6 +18,18 @@ struct HttpAnswer {
     std::string body;
 };
 
+// The device whose UIID ends in `last`, as the tests' seed files write it.
+inline native::ws::Uiid testDevice(std::uint8_t last)
+{
+    return {0x01, 0x23, 0xAB, 0xCD, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0, 0, last};
+}
+
+template <class T>
+std::shared_ptr<T> as(const std::shared_ptr<data::Message>& m)
+{
+    return std::dynamic_pointer_cast<T>(m);
+}
+
 HttpAnswer httpGet(std::uint16_t port, const std::string& target,
                    const std::map<std::string, std::string>& headers = {});
 

@@ -1,10 +1,10 @@
 #include "devserver/game/GameService.hpp"
 
+#include "devserver/Log.hpp"
+#include "devserver/game/RequestLimits.hpp"
 #include "vesk/data/MessageCodec.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/data/rules/AccountRules.hpp"
-
-#include <iostream>
 
 namespace vesk::devserver {
 namespace {
@@ -68,7 +68,8 @@ std::int64_t GameService::nowMs()
 int GameService::requestCount(int cmd)
 {
     const std::lock_guard lock(faultsMutex_);
-    return requestCounts_[cmd];
+    const auto found = requestCounts_.find(cmd);
+    return found == requestCounts_.end() ? 0 : found->second;
 }
 
 int GameService::handshakeCount()
@@ -91,13 +92,15 @@ std::vector<Outgoing> GameService::handle(const Peer& peer, const native::ws::Fr
     try {
         request = data::decodeMessage(frame.body);
     } catch (const std::exception& error) {
-        std::clog << "devserver: request " << frame.no << " does not decode: " << error.what() << std::endl;
+        logLine("request " + std::to_string(frame.no) + " does not decode: " + error.what());
         replies.push_back(errorOnServer(frame.no, "undecodable request"));
     }
     std::chrono::milliseconds delay{0};
     if (request) {
         if (request->cmd() != frame.no) {
             replies.push_back(errorOnServer(frame.no, "class does not match the command number"));
+        } else if (auto over = overListCap(*request)) {
+            replies.push_back(errorOnServer(frame.no, *over));
         } else {
             bool dropped = false;
             {
@@ -163,7 +166,7 @@ std::vector<std::shared_ptr<data::Message>> GameService::dispatch(const Peer& pe
             bindSession = ctx.bindSession;
         });
     } catch (const std::exception& error) {
-        std::clog << "devserver: command " << no << " failed: " << error.what() << std::endl;
+        logLine("command " + std::to_string(no) + " failed: " + error.what());
         return {errorOnServer(no, "the server failed to handle the request")};
     }
     if (bindSession) {

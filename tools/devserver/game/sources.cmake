@@ -2,5 +2,5 @@ vesk_sources(vesk_devserver_lib PlayerStore.cpp GameService.cpp PlayerHandlers.c
 vesk_sources(vesk_devserver_lib AccountHandlers.cpp SignUpRules.cpp StarterPlayer.cpp)
 vesk_sources(vesk_devserver_lib TransferCodeStore.cpp TransferData.cpp)
 vesk_sources(vesk_devserver_lib GameData.cpp ModelStore.cpp ModelHandlers.cpp)
-vesk_sources(vesk_devserver_lib ItemCountsHandler.cpp)
+vesk_sources(vesk_devserver_lib ItemCountsHandler.cpp RequestLimits.cpp)
 vesk_sources(vesk_devserver_lib ShellHandlers.cpp)

@@ -150,24 +150,29 @@ std::optional<HttpResponse> ConfigService::serve(const HttpRequest& request)
     }
     const auto name = request.target.substr(prefix.size());
     const std::lock_guard lock(mutex_);
-    ++counts_[name];
     const auto inm = request.headers.find("if-none-match");
     lastIfNoneMatch_ = inm == request.headers.end() ? "" : inm->second;
-    if (const auto it = statuses_.find(name); it != statuses_.end()) {
-        return HttpResponse{it->second, {}, "status injected"};
-    }
     bool known = false;
     for (const char os : {'a', 'i', 'd'}) {
         known = known || name == fileName(os, true) || name == fileName(os, false);
     }
+    const auto injected = statuses_.find(name);
+    // Only names served (or set by the admin) are counted, so that unknown names cost nothing.
+    if (known || injected != statuses_.end()) {
+        ++counts_[name];
+    }
+    if (injected != statuses_.end()) {
+        return HttpResponse{injected->second, {}, "status injected"};
+    }
     if (request.method != "GET" || !known) {
         return HttpResponse{404, {}, "not found"};
     }
-    if (!tampered_[name] && lastIfNoneMatch_ == etag_) {
+    const bool tampered = tampered_.contains(name);
+    if (!tampered && lastIfNoneMatch_ == etag_) {
         return HttpResponse{304, {{"ETag", etag_}}, {}};
     }
     auto body = body_;
-    if (tampered_[name] && body.size() > 10) {
+    if (tampered && body.size() > 10) {
         body[10] ^= 0x5A;
     }
     return HttpResponse{200,
@@ -245,7 +250,8 @@ void ConfigService::reset()
 int ConfigService::requestCount(const std::string& name)
 {
     const std::lock_guard lock(mutex_);
-    return counts_[name];
+    const auto found = counts_.find(name);
+    return found == counts_.end() ? 0 : found->second;
 }
 
 std::string ConfigService::lastIfNoneMatch()

@@ -90,11 +90,18 @@ std::optional<HttpResponse> PackService::serve(const HttpRequest& request)
         return std::nullopt;
     }
     const std::string name = request.target.substr(prefix.size());
+    const auto file = directory_ / name;
+    std::error_code error;
+    const bool exists = std::regex_match(name, packName()) && std::filesystem::is_regular_file(file, error);
     PackFault fault;
     {
         const std::lock_guard lock(mutex_);
-        ++counts_[request.target];
-        if (const auto it = faults_.find(request.target); it != faults_.end()) {
+        const auto it = faults_.find(request.target);
+        // Only packs on offer and faulted paths are counted, so that unknown names cost nothing.
+        if (exists || it != faults_.end()) {
+            ++counts_[request.target];
+        }
+        if (it != faults_.end()) {
             fault = it->second;
             if (it->second.count > 0 && --it->second.count == 0) {
                 faults_.erase(it);
@@ -104,13 +111,8 @@ std::optional<HttpResponse> PackService::serve(const HttpRequest& request)
     if (fault.status != 0) {
         return HttpResponse{fault.status, {}, "status injected"};
     }
-    if (request.method != "GET" || !std::regex_match(name, packName())) {
-        return HttpResponse{404, {}, "not found"};
-    }
-    std::error_code error;
-    const auto file = directory_ / name;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || !std::filesystem::is_regular_file(file)) {
+    const auto size = exists ? std::filesystem::file_size(file, error) : 0;
+    if (request.method != "GET" || !exists || error) {
         return HttpResponse{404, {}, "not found"};
     }
     HttpResponse response{200, {{"Content-Type", "application/octet-stream"}}, {}};
@@ -160,7 +162,8 @@ void PackService::reset()
 int PackService::requestCount(const std::string& path)
 {
     const std::lock_guard lock(mutex_);
-    return counts_[path];
+    const auto found = counts_.find(path);
+    return found == counts_.end() ? 0 : found->second;
 }
 
 } // namespace vesk::devserver

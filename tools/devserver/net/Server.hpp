@@ -1,7 +1,9 @@
 #pragma once
 // The devserver's listener on loopback: plain HTTP requests go to the HTTP handler, WebSocket
-// upgrades run our handshake and then pass each frame to the command handler.
+// upgrades on the game path run our handshake and then pass each frame to the command handler.
+// Its limits and deadlines keep it serving whatever clients do; it stops only when told to.
 
+#include "devserver/net/ServerLimits.hpp"
 #include "native/nativeutil/ws/WsWire.hpp"
 
 #include <chrono>
@@ -74,6 +76,9 @@ struct ServerOptions {
     std::vector<std::uint8_t> key;
     std::function<HttpResponse(const HttpRequest&)> http;
     IGameHandler* game = nullptr;
+    // Upgrades on any other path answer 404.
+    std::string wsPath = "/game";
+    ServerLimits limits;
 };
 
 class Server {
@@ -86,13 +91,17 @@ public:
     [[nodiscard]] std::uint16_t port() const;
     // Runs the I/O loop on a thread of its own until stop() or destruction.
     void start();
-    // Runs the I/O loop on the calling thread until stop().
+    // Runs the I/O loop on the calling thread until stop(); throws on a fatal error.
     void run();
     void stop();
     // Closes every open game socket (an admin fault).
     void closeAllSockets();
     // Refuses the next handshakes while set (an admin fault).
     void setRefuseHandshakes(bool refuse);
+    // Connections open now, HTTP and game sockets alike.
+    [[nodiscard]] std::size_t openConnections();
+    // The cap on open connections in force.
+    [[nodiscard]] std::size_t maxConnections() const;
     // Runs fn on the I/O thread and waits for it.
     void sync(const std::function<void()>& fn);
 

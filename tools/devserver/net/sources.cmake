@@ -1,1 +1,1 @@
-vesk_sources(vesk_devserver_lib Server.cpp)
+vesk_sources(vesk_devserver_lib Server.cpp GameSocket.cpp)

@@ -1,9 +1,11 @@
 #pragma once
-// The vesk-devserver executable started for a benchmark on a free loopback port, with its own
-// database, key and seed files in a temporary directory; answers its resident memory.
+// The vesk-devserver executable started on a free loopback port, for tests and benchmarks, with
+// its own database and files in a temporary directory and its log in a file there; answers its
+// resident memory, and can lower its descriptor limit while it runs.
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,13 +14,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
-namespace vesk::bench {
+namespace vesk::devserver::test {
 
 class DevserverProcess {
 public:
@@ -26,8 +29,7 @@ public:
     // for the directory.
     DevserverProcess(const std::string& binary, const std::vector<std::pair<std::string, std::string>>& files,
                      std::vector<std::string> args)
-        : dir_(std::filesystem::temp_directory_path() /
-               ("vesk-devserver-bench-" + std::to_string(::getpid())))
+        : dir_(std::filesystem::temp_directory_path() / ("vesk-devserver-" + std::to_string(::getpid())))
     {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
@@ -47,8 +49,10 @@ public:
     DevserverProcess& operator=(const DevserverProcess&) = delete;
     ~DevserverProcess()
     {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+        if (running()) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
         std::fclose(out_);
         std::filesystem::remove_all(dir_);
     }
@@ -59,6 +63,27 @@ public:
     [[nodiscard]] long peakRssKb() const { return statusField("VmHWM:"); }
     // Starts the peak over from the current resident memory.
     void resetPeak() const { std::ofstream(procPath("clear_refs")) << "5"; }
+    // True while the process has not ended.
+    [[nodiscard]] bool running()
+    {
+        if (exited_) {
+            return false;
+        }
+        exited_ = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
+        return !exited_;
+    }
+    // Lowers the process's limit of open descriptors.
+    [[nodiscard]] bool limitDescriptors(rlim_t most) const
+    {
+        const rlimit limit{most, most};
+        return ::prlimit(pid_, RLIMIT_NOFILE, &limit, nullptr) == 0;
+    }
+    // What the process has logged so far.
+    [[nodiscard]] std::string log() const
+    {
+        std::ifstream in(dir_ / "devserver.log");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
 private:
     void spawn(const std::vector<std::string>& args)
@@ -75,7 +100,9 @@ private:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const auto log = (dir_ / "devserver.log").string();
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -108,6 +135,7 @@ private:
     pid_t pid_ = 0;
     std::FILE* out_ = nullptr;
     std::uint16_t port_ = 0;
+    bool exited_ = false;
 };
 
-} // namespace vesk::bench
+} // namespace vesk::devserver::test
