@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests ChainBattleTimerTest.cpp FeedbackAndBannersTest.cpp GaugesTest.cpp)
+vesk_test_sources(vesk_tests ChainBattleTimerTest.cpp FeedbackAndBannersTest.cpp GaugesTest.cpp HudPictureTest.cpp)
