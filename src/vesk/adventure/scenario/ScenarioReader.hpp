@@ -11,6 +11,9 @@
 // value and infinity past the double range; flags are true only for "true" and "yes". An absent
 // or empty number or flag takes its default. Invalid UTF-8 in kept text becomes U+FFFD.
 //
+// A "text" line is cleaned by ScenarioText: white space there is space, tab, CR, LF and form
+// feed; U+3000 is text, not white space, since lines of Japanese start with it on purpose.
+//
 // Effects nested deeper than kMaxEffectDepth inside effects are skipped like unknown elements.
 
 #include "vesk/adventure/scenario/Scenario.hpp"

@@ -1,40 +1,73 @@
 #include "vesk/adventure/scenario/ScenarioText.hpp"
 
+#include <array>
+#include <cstring>
+
 namespace vesk::adventure::scenario {
+namespace {
+
+constexpr std::array<bool, 256> kWhiteSpace = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\r', '\n', '\f'}) {
+        table[c] = true;
+    }
+    return table;
+}();
+
+bool white(char c)
+{
+    return kWhiteSpace[static_cast<unsigned char>(c)];
+}
+
+} // namespace
 
 std::string ScenarioText::clean(std::string_view text)
 {
     const std::size_t size = text.size();
-    std::string out;
-    out.reserve(size);
-    // The white-space run holding the scan position: [runStart, runEnd), with its last line break.
-    std::size_t runEnd = 0;
-    std::size_t lastBreak = std::string_view::npos;
+    std::string out(size, '\0');
+    char* write = out.data();
+    const auto copy = [&write, &text](std::size_t from, std::size_t to) {
+        std::memcpy(write, text.data() + from, to - from);
+        write += to - from;
+    };
     std::size_t i = 0;
     while (i < size) {
-        if (!isWhiteSpace(text[i])) {
-            out += text[i++];
-            continue;
+        std::size_t end = i;
+        while (end < size && !white(text[end])) {
+            ++end;
         }
-        if (i >= runEnd) {
-            runEnd = i;
-            lastBreak = std::string_view::npos;
-            while (runEnd < size && isWhiteSpace(text[runEnd])) {
-                lastBreak = text[runEnd] == '\n' ? runEnd : lastBreak;
-                ++runEnd;
-            }
+        copy(i, end);
+        i = end;
+        if (i == size) {
+            break;
+        }
+        // The white-space run [i, runEnd) and its last line break.
+        std::size_t runEnd = i;
+        std::size_t lastBreak = std::string_view::npos;
+        while (runEnd < size && white(text[runEnd])) {
+            lastBreak = text[runEnd] == '\n' ? runEnd : lastBreak;
+            ++runEnd;
         }
         const bool lineStart = i == 0 || text[i - 1] == '\n';
         if (lineStart || runEnd == size) {
             // The whole run; at the text's end it also reaches a line end.
             i = runEnd;
-        } else if (lastBreak != std::string_view::npos && lastBreak > i) {
-            // The longest run that stops just before a line break.
-            i = lastBreak;
-        } else {
-            out += text[i++];
+            continue;
         }
+        if (lastBreak == std::string_view::npos) {
+            // White space inside a line stays.
+            copy(i, runEnd);
+            i = runEnd;
+            continue;
+        }
+        // The run up to its last line break goes, as the longest run that ends at a line end. The
+        // break stays unless a line starts there too; the rest of the run starts a line and goes.
+        if (text[lastBreak - 1] != '\n') {
+            copy(lastBreak, lastBreak + 1);
+        }
+        i = runEnd;
     }
+    out.resize(static_cast<std::size_t>(write - out.data()));
     return out;
 }
 
