@@ -70,17 +70,22 @@ void ParticleSystem::advanceTime(double seconds)
             ++i;
         }
     }
-    if (emitTimeLeft_ <= 0 || config_.maxParticles == 0 || config_.lifespan <= 0) {
+    if (!(emitTimeLeft_ > 0) || config_.maxParticles == 0 || config_.lifespan <= 0) {
         return;
     }
     const double interval = config_.lifespan / config_.maxParticles;
     const double span = std::min(seconds, emitTimeLeft_);
     emitDebt_ += span;
-    while (emitDebt_ >= interval) {
+    // At most maxParticles emissions a step: they fill the emitter, so the debt left after them is
+    // cut to its part of one interval (also when an interval is too small to subtract).
+    for (int i = 0; i < config_.maxParticles && emitDebt_ >= interval; ++i) {
         emitDebt_ -= interval;
         if (particles_.size() < static_cast<std::size_t>(config_.maxParticles)) {
             emit();
         }
+    }
+    if (!(emitDebt_ < interval)) {
+        emitDebt_ = std::isfinite(emitDebt_) && interval > 0 ? std::fmod(emitDebt_, interval) : 0;
     }
     emitTimeLeft_ -= span;
     if (emitTimeLeft_ <= 0) {

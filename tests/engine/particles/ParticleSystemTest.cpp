@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace vesk::engine {
@@ -86,6 +88,41 @@ TEST(ParticleSystemTest, OneSecondOnTheClockNeverExceedsTheMaximum)
     system.advanceTime(1.1);
     EXPECT_EQ(system.count(), 0U);
 }
+
+struct BoundedCase {
+    std::string name;
+    double lifespan;
+    int maxParticles;
+    std::size_t live; // after every step
+};
+
+class BoundedEmissionTest : public ::testing::TestWithParam<BoundedCase> {};
+
+// Configurations the parser accepts whose emission interval is below what the emit debt can
+// subtract: each step still ends, with at most maxParticles emitted.
+TEST_P(BoundedEmissionTest, EachStepEndsWithAtMostTheMaximum)
+{
+    const BoundedCase& row = GetParam();
+    char pex[200];
+    std::snprintf(pex, sizeof pex,
+                  R"(<particleEmitterConfig><particleLifeSpan value="%.17g"/>)"
+                  R"(<maxParticles value="%d"/></particleEmitterConfig>)",
+                  row.lifespan, row.maxParticles);
+    ParticleSystem system(ParticleConfig::parse(pex));
+    system.start();
+    for (const double step : {1.0 / 60, 1.0 / 60, 1e9, 1.0 / 60}) {
+        system.advanceTime(step);
+        EXPECT_EQ(system.count(), row.live) << step;
+    }
+    EXPECT_TRUE(system.emitting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Degenerate, BoundedEmissionTest,
+                         ::testing::Values(BoundedCase{"lifespanBelowTheStepsPrecision", 1e-30, 1, 1},
+                                           BoundedCase{"intervalThatUnderflowsToZero",
+                                                       std::numeric_limits<double>::denorm_min(), 1000, 1000},
+                                           BoundedCase{"lifespanOfZeroEmitsNothing", 0, 50, 0}),
+                         [](const ::testing::TestParamInfo<BoundedCase>& info) { return info.param.name; });
 
 TEST(ParticleSystemTest, GravityPullsAParticleThatHasNoSpeed)
 {
