@@ -372,6 +372,14 @@ TEST(MessageCodecTest, RefusesUnknownAliasesAndWrongRecords)
     EXPECT_NE(refusal(badMember).find("CmdGetUserStatusResp.userStatus: CmddUserStatus.jewels: "),
               std::string::npos)
         << refusal(badMember);
+    // A map given as an anonymous object with a sealed member named "": a key no map can encode.
+    const Bytes emptyKey = concat({ascii({0x0A, 0x13, 0x2B}, "vesk.data.CmdEndQuest"),
+                                   ascii({0x11}, "enemyMap"),
+                                   {0x0A, 0x13, 0x01, 0x01, 0x04, 0x01}});
+    EXPECT_NE(
+        refusal(emptyKey).find("CmdEndQuest.enemyMap: AMF3 sealed member 0 of class \"\" with an empty name"),
+        std::string::npos)
+        << refusal(emptyKey);
 }
 
 TEST(MessageCodecTest, EveryCutOfATypedGoldenIsRefused)

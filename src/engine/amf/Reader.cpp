@@ -291,7 +291,14 @@ Reader::TraitsInfo& Reader::readTraits(std::uint32_t header)
     std::vector<std::string_view> names;
     names.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        names.push_back(readStringBody());
+        const std::size_t namePosition = position_;
+        const std::string_view name = readStringBody();
+        if (name.empty()) {
+            position_ = namePosition;
+            fail("sealed member " + std::to_string(i) + " of class \"" + std::string(className) +
+                 "\" with an empty name");
+        }
+        names.push_back(name);
     }
     if (replaying_) {
         return traits_[replayTraits_++];

@@ -12,6 +12,15 @@ namespace {
 constexpr std::size_t FIRST_BUCKETS = 64;
 const char ANONYMOUS_KEY = 0;
 
+// An empty sealed name reads as no name; the reader refuses it.
+void checkSealedName(std::string_view name, std::string_view className)
+{
+    if (name.empty()) {
+        throw EncodeError("AMF3 sealed member of class \"" + std::string(className) +
+                          "\" with an empty name");
+    }
+}
+
 } // namespace
 
 void Writer::start(std::vector<std::uint8_t>& out)
@@ -181,6 +190,7 @@ void Writer::traitsHeader(std::size_t count, bool dynamic, std::string_view clas
     u29(static_cast<std::uint32_t>(count << 4) | (dynamic ? 0x0B : 0x03));
     stringBody(className);
     for (const auto name : names) {
+        checkSealedName(name, className);
         stringBody(name);
     }
 }
@@ -281,6 +291,7 @@ void Writer::writeGenericObject(const Object& object)
         u29(static_cast<std::uint32_t>(traits.sealedNames.size() << 4) | (traits.dynamic ? 0x0B : 0x03));
         stringBody(traits.className);
         for (const auto& name : traits.sealedNames) {
+            checkSealedName(name, traits.className);
             stringBody(name);
         }
     }

@@ -2,6 +2,7 @@
 // the expected values and encode back to the same bytes, and every cut of them is refused.
 
 #include "engine/amf/DecodeError.hpp"
+#include "engine/amf/EncodeError.hpp"
 #include "engine/amf/Reader.hpp"
 #include "engine/amf/Writer.hpp"
 
@@ -248,8 +249,29 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"dictionary", {0x11, 0x01, 0x00}, "dictionaries"},
         Hostile{"unknown_marker", {0x12}, "unknown marker 0x12"},
         Hostile{"trailing_bytes", {0x01, 0x01}, "1 bytes left", false},
-        Hostile{"date_reference_to_array", {0x09, 0x05, 0x01, 0x09, 0x01, 0x01, 0x08, 0x02}, "not a date"}),
+        Hostile{"date_reference_to_array", {0x09, 0x05, 0x01, 0x09, 0x01, 0x01, 0x08, 0x02}, "not a date"},
+        // An empty name ends the dynamic members, so the writer cannot write one as a member.
+        Hostile{"anonymous_member_with_empty_name",
+                {0x0A, 0x13, 0x01, 0x01, 0x04, 0x01},
+                "sealed member 0 of class \"\" with an empty name at byte 3"},
+        Hostile{"typed_member_with_empty_name",
+                {0x0A, 0x23, 0x03, 'P', 0x03, 'x', 0x01, 0x04, 0x01, 0x04, 0x02},
+                "sealed member 1 of class \"P\" with an empty name at byte 6"}),
     [](const testing::TestParamInfo<Hostile>& info) { return info.param.name; });
+
+TEST(CodecTest, WriterRefusesTheMemberNamesTheReaderRefuses)
+{
+    Array array;
+    array.associative.emplace_back("", Value{1});
+    const std::vector<Value> values{Value{Object{traits("", {""}, false), {Value{1}}, {}}},
+                                    Value{Object{traits("", {}, true), {}, {{"", Value{1}}}}},
+                                    Value{std::move(array)}};
+    for (const Value& value : values) {
+        Bytes out;
+        Writer writer(out);
+        EXPECT_THROW(writer.writeValue(value), EncodeError);
+    }
+}
 
 TEST(CodecTest, SixtyFourLevelsAreAllowed)
 {

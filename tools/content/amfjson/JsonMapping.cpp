@@ -37,6 +37,14 @@ std::string member(const std::string& path, std::string_view name)
     return path + "." + std::string(name);
 }
 
+// AMF3 ends an object's members at an empty name, so no member may have one.
+void checkMemberName(const std::string& path, std::string_view name)
+{
+    if (name.empty()) {
+        fail(path, "a member with an empty name");
+    }
+}
+
 // Generic values of anonymous object members.
 Json valueToJson(const amf::Value& value)
 {
@@ -117,15 +125,16 @@ amf::Value valueFromJson(const Json& json, const std::string& path, int depth = 
     }
     if (json.is_array()) {
         amf::Array array;
-        for (const auto& item : json) {
-            array.dense.push_back(valueFromJson(item, path, depth + 1));
+        for (std::size_t i = 0; i < json.size(); ++i) {
+            array.dense.push_back(valueFromJson(json[i], at(path, i), depth + 1));
         }
         return amf::Value{std::move(array)};
     }
     amf::Object object;
     object.traits = std::make_shared<const amf::Traits>(amf::Traits{"", {}, true});
     for (const auto& [name, item] : json.items()) {
-        object.dynamic.emplace_back(name, valueFromJson(item, path, depth + 1));
+        checkMemberName(path, name);
+        object.dynamic.emplace_back(name, valueFromJson(item, member(path, name), depth + 1));
     }
     return amf::Value{std::move(object)};
 }
@@ -352,6 +361,7 @@ void fromJson(const Json& json, std::optional<ObjectMap<V>>& out, const std::str
     }
     out.emplace();
     for (const auto& [name, item] : json.items()) {
+        checkMemberName(path, name);
         V value = unsetValue<V>();
         fromJson(item, value, member(path, name));
         out->emplace_back(name, std::move(value));

@@ -161,6 +161,11 @@ TEST(JsonMappingTest, RefusalsNameTheirJsonPath)
               "$.expirationDate: expected an ISO 8601 UTC date such as 2026-01-31T09:00:00.000Z");
     EXPECT_EQ(refusal(R"({"$class": "CmdSetDeviceToken", "deviceToken": "abc"})"),
               "$.deviceToken: expected Base64 text");
+    EXPECT_EQ(refusal(R"({"$class": "CmdEndQuest", "enemyMap": {"101": 2, "": 1}})"),
+              "$.enemyMap: a member with an empty name");
+    EXPECT_EQ(refusal(R"({"$class": "CmdStartQuestResp",
+                          "battleData": {"party": {"characterList": [{"voiceMap": {"a": [{"": 1}]}}]}}})"),
+              "$.battleData.party.characterList[0].voiceMap.a[0]: a member with an empty name");
 }
 
 TEST(JsonMappingTest, DatesAndBase64)
