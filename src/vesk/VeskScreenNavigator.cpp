@@ -81,7 +81,8 @@ void VeskScreenNavigator::attachRoutes(engine::DisplayObject& screen, const Rout
 {
     routeListeners_.clear();
     for (const auto& [type, route] : routes) {
-        routeListeners_.add(screen.addEventListener(type, [this, route](engine::Event&) { onRoute(route); }));
+        routeListeners_.add(
+            screen.addEventListener(type, [this, route = route](engine::Event&) { onRoute(route); }));
     }
 }
 

@@ -328,7 +328,9 @@ private:
 
     void checkNesting() const
     {
-        for (const auto& [groupName, group] : config_.timelines) {
+        for (const auto& timeline : config_.timelines) {
+            const std::string& groupName = timeline.first;
+            const auto& group = timeline.second;
             std::function<void(const ClipDef&, int)> visit = [&](const ClipDef& clip, int depth) {
                 if (depth > kMaxNesting) {
                     fail("timelines." + groupName + ": clips nest too deep or in a cycle at " + clip.linkage);

@@ -199,7 +199,8 @@ SpriteAnime animeOf(const Json& d, const SpritePack& pack, const CellIndex& cell
     }
     // Part animes in the pack's part order.
     const Json parts = member(d, "parts", Json::object());
-    for (const auto& [name, part] : parts.items()) {
+    for (const auto& item : parts.items()) {
+        const std::string& name = item.key();
         const bool known = std::any_of(pack.parts.begin(), pack.parts.end(),
                                        [&](const SpritePart& p) { return p.name == name; });
         if (!known) {

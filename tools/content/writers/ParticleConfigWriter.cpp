@@ -156,7 +156,8 @@ std::string ParticleConfigWriter::write(const Json& description)
     if (!description.is_object()) {
         failDescription("a particle effect is a JSON object");
     }
-    for (const auto& [key, value] : description.items()) {
+    for (const auto& item : description.items()) {
+        const std::string& key = item.key();
         const bool known =
             std::any_of(kElements.begin(), kElements.end(), [&](const Element& e) { return key == e.name; });
         if (!known) {
