@@ -1,5 +1,6 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/support/DevClient.hpp"
+#include "devserver/support/SeededServer.hpp"
 #include "vesk/data/Messages.hpp"
 
 #include <gtest/gtest.h>
@@ -56,15 +57,7 @@ Uint count(DevClient& client, Uint itemId)
 
 class ModelHandlersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        DevServerOptions o;
-        o.seedJson = SEED;
-        o.gameDataJson = GAME_DATA;
-        o.keyHex = "0aff10";
-        server = std::make_unique<DevServer>(o);
-        server->start();
-    }
+    void SetUp() override { server = test::startSeededServer(SEED, GAME_DATA); }
     std::unique_ptr<DevServer> server;
 };
 

@@ -50,6 +50,17 @@ GameData GameData::parse(const std::string& text)
                                   textOf(j, "title"), intOf(j, "stamina"), intOf(j, "keyItemId"),
                                   intOf(j, "numKeys"), textOf(j, "keyItemName")});
     }
+    for (const auto& j : listOf(doc, "areas")) {
+        data.areas.push_back({intOf(j, "id"), textOf(j, "name"), textOf(j, "xmlName"), textOf(j, "bgImgPath"),
+                              intOf(j, "openedByQuest")});
+    }
+    for (const auto& j : listOf(doc, "quests")) {
+        data.quests.push_back({intOf(j, "id"), intOf(j, "areaId"), textOf(j, "title"), textOf(j, "board"),
+                               intOf(j, "difficulty"), intOf(j, "stamina")});
+    }
+    for (const auto& j : listOf(doc, "banners")) {
+        data.banners.push_back({intOf(j, "position"), textOf(j, "imgFileName"), textOf(j, "link")});
+    }
     if (const auto it = doc.find("marqueeListMap"); it != doc.end() && it->is_object()) {
         for (const auto& [position, texts] : it->items()) {
             std::vector<std::string> lines;

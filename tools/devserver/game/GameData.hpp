@@ -41,6 +41,32 @@ struct ScenarioDef {
     std::string keyItemName;
 };
 
+// An area of the quest map: open from the start, or once the quest `openedByQuest` is cleared.
+struct AreaDef {
+    std::int64_t id = 0;
+    std::string name;
+    std::string xmlName;
+    std::string bgImgPath;
+    std::int64_t openedByQuest = 0;
+};
+
+struct QuestDef {
+    std::int64_t id = 0;
+    std::int64_t areaId = 0;
+    std::string title;
+    // The board file's name.
+    std::string board;
+    std::int64_t difficulty = 0;
+    std::int64_t stamina = 0;
+};
+
+// The banner of a position: a picture name under "common/image/ad/" and a URN.
+struct BannerDef {
+    std::int64_t position = 0;
+    std::string imgFileName;
+    std::string link;
+};
+
 struct GameData {
     // Raises on text that is not the seed format.
     [[nodiscard]] static GameData parse(const std::string& json);
@@ -55,6 +81,10 @@ struct GameData {
     bool omitRecoveryItemList = false;
     // Position id (decimal text) to its texts, in the file's order.
     std::vector<std::pair<std::string, std::vector<std::string>>> marquee;
+
+    std::vector<AreaDef> areas;
+    std::vector<QuestDef> quests;
+    std::vector<BannerDef> banners;
 
     [[nodiscard]] const ScenarioDef* scenario(const std::string& id) const;
 };
