@@ -259,8 +259,13 @@ void DisplayObjectContainer::renderFlattened(Renderer& renderer)
 
 void DisplayObjectContainer::dispose()
 {
-    for (const auto& child : children_) {
-        child->dispose();
+    // A child's disposal may take others off this container, as a dialog closes its pop-up: the
+    // children it still holds are disposed from a copy of the list.
+    const auto snapshot = children_;
+    for (const auto& child : snapshot) {
+        if (child->parentRaw() == this) {
+            child->dispose();
+        }
     }
     flatImage_.reset();
     flatTexture_.reset();

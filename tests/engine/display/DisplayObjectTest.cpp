@@ -170,6 +170,45 @@ TEST(DisplayObjectTest, ParentDestroyedBeforeChildLeavesNoDanglingLink)
     EXPECT_EQ(child->parentRaw(), nullptr);
 }
 
+// A child whose disposal takes a sibling off their parent and disposes it, as a dialog closes the
+// pop-up it opened.
+class ClosesSibling : public Quad {
+public:
+    ClosesSibling() : Quad(1, 1) {}
+    void opened(std::weak_ptr<DisplayObject> sibling) { sibling_ = std::move(sibling); }
+    void dispose() override
+    {
+        if (const auto sibling = sibling_.lock(); sibling && parentRaw() != nullptr) {
+            parentRaw()->removeChild(*sibling, true);
+        }
+        Quad::dispose();
+    }
+
+private:
+    std::weak_ptr<DisplayObject> sibling_;
+};
+
+TEST(DisplayObjectTest, DisposingAContainerDisposesTheChildrenThatAChildsDisposalLeaves)
+{
+    auto parent = std::make_shared<DisplayObjectContainer>();
+    auto dialog = std::make_shared<ClosesSibling>();
+    parent->addChild(dialog);
+    std::weak_ptr<DisplayObject> popUp;
+    {
+        auto made = std::make_shared<Quad>(1, 1);
+        popUp = made;
+        dialog->opened(made);
+        parent->addChild(made);
+    }
+    auto last = std::make_shared<Quad>(1, 1);
+    parent->addChild(last);
+
+    parent->dispose();
+    EXPECT_TRUE(popUp.expired());
+    EXPECT_TRUE(dialog->disposed());
+    EXPECT_TRUE(last->disposed());
+}
+
 TEST(DisplayObjectTest, SortChildrenIsStableWhetherFewOrManyAreOutOfOrder)
 {
     // Names sort by their letter; the digits tell equal keys apart.
