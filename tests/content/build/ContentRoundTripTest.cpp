@@ -14,6 +14,7 @@
 #include "engine/sound/SoundDecoder.hpp"
 #include "engine/timeline/BundleConfig.hpp"
 #include "vesk/adventure/scenario/ScenarioReader.hpp"
+#include "vesk/quest/data/AreaMapData.hpp"
 #include "vesk/sspjplayer/data/AnimePack.hpp"
 #include "vesk/sspjplayer/data/CellMap.hpp"
 #include "vesk/sspjplayer/util/SpriteShot.hpp"
@@ -44,6 +45,8 @@ namespace fs = std::filesystem;
 const fs::path kContent = fs::path(VESK_SOURCE_DIR) / "content";
 // Built ".xmlz" files below this folder are scenarios; the others are texture atlases.
 const std::string kScenarioDir = "adv/scenario/";
+// Those below this one are area maps.
+const std::string kAreaMapDir = "quest/a_map_xml/";
 
 bool endsWith(const std::string& name, const std::string& suffix)
 {
@@ -105,6 +108,10 @@ private:
         } else if (endsWith(name, ".xmlz") &&
                    plainText(bytes).find("<particleEmitterConfig") != std::string::npos) {
             EXPECT_GT(engine::ParticleConfig::parse(plainText(bytes)).maxParticles, 0);
+        } else if (endsWith(name, ".xmlz") && name.find(kAreaMapDir) != std::string::npos) {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_string(plainText(bytes).c_str()));
+            EXPECT_GT(quest::AreaMapData::loadFromXml(document.document_element(), name).maxIconId(), 0);
         } else if (endsWith(name, ".xmlz")) {
             const native::BgraImage image = picture(tree_.at(sibling(name, ".rqz")));
             const engine::TextureAtlas atlas(
