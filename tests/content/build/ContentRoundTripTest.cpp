@@ -30,7 +30,10 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <array>
 #include <iterator>
@@ -84,6 +87,7 @@ public:
             SCOPED_TRACE(name);
             read(name, bytes);
         }
+        checkJumps();
     }
 
 private:
@@ -175,6 +179,44 @@ private:
             EXPECT_TRUE(scenario->usedAnimesByCastId.contains(animation->id))
                 << name << ": no step plays " << animation->id;
         }
+        collectJumps(name, root, resDir, *scenario);
+    }
+
+    // Remembers the scenario's scenes and where its jumps and options lead, in tree names.
+    void collectJumps(const std::string& name, const std::string& root, const std::string& resDir,
+                      const adventure::scenario::Scenario& scenario)
+    {
+        auto& ids = scenes_[name];
+        const auto target = [&](const adventure::scenario::JumpNode& jump) {
+            if (jump.sceneId == adventure::scenario::JumpNode::END) {
+                return;
+            }
+            if (!jump.hasScenarioId()) {
+                jumps_.push_back({name, name, jump.sceneId});
+                return;
+            }
+            const auto file = scenario.resolvePath(*jump.scenarioId + adventure::scenario::Scenario::SUFFIX);
+            jumps_.push_back(
+                {name, file ? root + file->substr(resDir.size() + 1) + "z" : *jump.scenarioId, jump.sceneId});
+        };
+        for (const auto& scene : scenario.scenes) {
+            ids.insert(scene.id);
+            if (scene.hasSelectOptions()) {
+                std::for_each(scene.select->options.begin(), scene.select->options.end(), target);
+            } else if (scene.jump && !scene.select) {
+                target(*scene.jump);
+            }
+        }
+    }
+
+    // Every jump of a sample scenario lands on a scene of a built scenario.
+    void checkJumps() const
+    {
+        for (const Jump& jump : jumps_) {
+            const auto file = scenes_.find(jump.file);
+            EXPECT_TRUE(file != scenes_.end() && file->second.contains(jump.sceneId))
+                << jump.from << ": no scene " << jump.sceneId << " in " << jump.file;
+        }
     }
 
     std::shared_ptr<sspjplayer::CellMap> cellMap(const std::string& name, const std::string& xml)
@@ -208,7 +250,15 @@ private:
         }
     }
 
+    struct Jump {
+        std::string from;
+        std::string file;
+        std::string sceneId;
+    };
+
     const FileTree& tree_;
+    std::map<std::string, std::set<std::string>> scenes_;
+    std::vector<Jump> jumps_;
     engine::testing::GlTestContext gl_{64, 64};
     engine::SoundDecoder sounds_;
 };
