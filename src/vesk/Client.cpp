@@ -3,6 +3,7 @@
 #include "vesk/ShellParts.hpp"
 #include "vesk/Vesk.hpp"
 #include "vesk/boot/BootServices.hpp"
+#include "vesk/common/display/CustomImageLoader.hpp"
 #include "vesk/common/display/NetworkView.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/errors/UiErrorAlerts.hpp"
@@ -101,6 +102,7 @@ Client::~Client()
     loading::LoadingLayer::shutdown();
     // The loading layer's services point into this client.
     loading::LoadingLayer::installServices({});
+    common::CustomImageLoader::installServices({});
     boot::BootServices::clear();
     auto& sound = common::SoundManager::instance();
     sound.removeAllAssets();
@@ -150,6 +152,8 @@ Startup::Services Client::startupServices(Options& options)
     const ShellContext shell = shellContext();
     Startup::Services services;
     services.assetServices = common::AssetServices::standard(juggler_, *renderer_);
+    // Pictures loaded by path (the tutorials' pages, the banners) go through the same loader.
+    common::CustomImageLoader::installServices(services.assetServices);
     loading::LoadingLayer::installServices(
         loading::LoadingLayer::Services::standard(juggler_, *renderer_, services.assetServices, stage_));
     services.frameParts = makeShellParts(shell);

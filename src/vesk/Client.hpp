@@ -113,6 +113,8 @@ private:
     external::NativeUtil* bridge_;
     engine::Subscription draining_;
     std::unique_ptr<platform::PlatformUtil> platform_;
+    // Outlives the stage: display objects on it (the marquee) remove their motions as they go.
+    engine::Juggler juggler_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::shared_ptr<engine::Stage> stage_;
     // The overlay layer (the logo) draws over everything else on the stage.
@@ -122,7 +124,6 @@ private:
     std::shared_ptr<engine::PopUpManager> popUps_;
     std::unique_ptr<errors::IErrorAlerts> ownAlerts_;
     errors::IErrorAlerts* alerts_;
-    engine::Juggler juggler_;
     std::unique_ptr<Startup> startup_;
     engine::Subscription input_;
     engine::Subscription draw_;

@@ -6,24 +6,12 @@
 // The faults: the devserver gone after the boot, a pack cut mid-body, a client stopped during
 // the unpack.
 
-#include "e2e/PackContent.hpp"
-#include "e2e/road/HeadlessClient.hpp"
-#include "support/TempDirectory.hpp"
+#include "e2e/road/RoadTest.hpp"
 
-#include "content/build/ContentBuilder.hpp"
-#include "devserver/DevServer.hpp"
 #include "devserver/game/Faults.hpp"
 #include "native/platformutil/KeyValueStore.hpp"
 #include "native/platformutil/LinuxPlatformContext.hpp"
 #include "vesk/OuterFrame.hpp"
-#include "vesk/boot/SignUpConfirmDialog.hpp"
-#include "vesk/boot/SignUpFlow.hpp"
-#include "vesk/boot/SignUpFormDialog.hpp"
-#include "vesk/boot/TitleScreen.hpp"
-#include "vesk/common/display/dialog/TextViewer.hpp"
-
-#include "engine/ui/Button.hpp"
-#include "engine/ui/TextInput.hpp"
 #include "vesk/data/Messages.hpp"
 
 #include <gtest/gtest.h>
@@ -32,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <tuple>
 
 namespace vesk {
@@ -40,81 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = boot::BootScreen::State;
-using Field = boot::SignUpFormDialog::Field;
+using e2e::GIVEN_NAME;
+using e2e::NICKNAME;
+using e2e::readFile;
+using e2e::WIFI_NOTICE_BUTTON;
 
-constexpr float CENTRE_X = 320;
-constexpr float CENTRE_Y = 568;
-// A fresh player's tutorial flags choose the prologue.
-constexpr const char* FIRST_SCREEN = "adv";
-constexpr const char* GIVEN_NAME = "アイ";
-constexpr const char* NICKNAME = "あいちゃん";
-constexpr const char* WIFI_NOTICE_BUTTON = "続行する";
 constexpr const char* RETRY_BUTTON = "再度実行する";
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The sample content and its packs, built once per process as scripts/run builds them.
-class SampleContent {
-public:
-    SampleContent()
-    {
-        const fs::path source = fs::path(VESK_SOURCE_DIR) / "content";
-        content::ContentBuilder().write(source, app());
-        e2e::packContent(packs(), app() / "res");
-    }
-
-    [[nodiscard]] fs::path app() const { return dir_ / "app"; }
-    [[nodiscard]] fs::path packs() const { return dir_ / "respack"; }
-
-private:
-    testing::TempDirectory dir_{"vesk-road-content"};
-};
-
-const SampleContent& sampleContent()
-{
-    static const SampleContent content;
-    return content;
-}
-
-class FirstRunE2ETest : public ::testing::Test {
+class FirstRunE2ETest : public e2e::RoadTest {
 protected:
-    FirstRunE2ETest()
-    {
-        fs::create_directories(data());
-        startServer(0);
-    }
-
-    void startServer(std::uint16_t port)
-    {
-        devserver::DevServerOptions options;
-        options.port = port;
-        options.dbPath = (data() / "devserver.db").string();
-        options.gameDataJson = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/game_data.json");
-        options.configXml = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/client-config.xml");
-        options.respackDir = sampleContent().packs().string();
-        server_ = std::make_unique<devserver::DevServer>(std::move(options));
-        server_->start();
-        std::ofstream(sampleContent().app() / "pkg" / "ConfigUrl")
-            << "http://127.0.0.1:" << server_->port() << "/config/client-{0}-{1}.cfg\n";
-    }
-    void stopServer()
-    {
-        server_->stop();
-        server_.reset();
-    }
-    [[nodiscard]] devserver::DevServer& server() { return *server_; }
-
-    [[nodiscard]] fs::path data() const { return dir_.path(); }
-    [[nodiscard]] std::unique_ptr<e2e::HeadlessClient> startClient() const
-    {
-        return std::make_unique<e2e::HeadlessClient>(sampleContent().app(), data() / "client");
-    }
+    FirstRunE2ETest() : RoadTest("first_run") {}
 
     [[nodiscard]] std::uint32_t latestVersion() { return server().packs().versions().back().id; }
     [[nodiscard]] std::string fullPackPath()
@@ -163,23 +85,6 @@ protected:
             std::count_if(fs::recursive_directory_iterator(res), {},
                           [](const auto& entry) { return entry.is_regular_file(); }));
     }
-
-    static std::string why(const e2e::HeadlessClient& client)
-    {
-        std::string text;
-        for (const auto& alert : client.alerts().alerts) {
-            text += "alert: " + alert.message + "\n";
-        }
-        for (const auto& error : client.errors()) {
-            text += "error: " + error + "\n";
-        }
-        return text;
-    }
-    static bool alertOpen(const e2e::HeadlessClient& client, const std::string& button)
-    {
-        const auto& alerts = client.alerts().alerts;
-        return !alerts.empty() && alerts.back().open && alerts.back().labels() == std::vector{button};
-    }
     static long alertsBesidesTheNotice(const e2e::HeadlessClient& client)
     {
         const auto& alerts = client.alerts().alerts;
@@ -187,129 +92,6 @@ protected:
             return alert.labels() != std::vector<std::string>{WIFI_NOTICE_BUTTON};
         });
     }
-    // Steps until the goal holds, going on past the download's Wi-Fi notice as a player does.
-    static bool playUntil(e2e::HeadlessClient& client, const std::function<bool()>& goal)
-    {
-        while (client.waitUntil([&] { return goal() || alertOpen(client, WIFI_NOTICE_BUTTON); })) {
-            if (goal()) {
-                return true;
-            }
-            client.alerts().press(WIFI_NOTICE_BUTTON);
-        }
-        return false;
-    }
-    // The player waits through the logo and the download, then taps the caution away.
-    static bool reachTitle(e2e::HeadlessClient& client)
-    {
-        const auto titleShown = [&] { return client.bootState() == State::Title && client.boot()->title(); };
-        if (!playUntil(client, [&] {
-                return titleShown() || (client.bootState() == State::Caution && client.boot()->image());
-            })) {
-            return false;
-        }
-        if (!titleShown()) {
-            client.tap(CENTRE_X, CENTRE_Y);
-        }
-        return client.waitUntil(titleShown);
-    }
-    [[nodiscard]] static std::shared_ptr<boot::TitleScreen> title(const e2e::HeadlessClient& client)
-    {
-        return client.boot() != nullptr ? client.boot()->title() : nullptr;
-    }
-    // Taps the named part every few frames until the condition holds: a part may show before its
-    // control takes taps.
-    static bool tapUntil(e2e::HeadlessClient& client, const std::string& part,
-                         const std::function<bool()>& done)
-    {
-        int frames = 0;
-        return client.waitUntil([&] {
-            if (done()) {
-                return true;
-            }
-            if (frames++ % 10 == 0) {
-                (void)client.tapObject(part);
-            }
-            return false;
-        });
-    }
-    // A new player agrees to the terms, types the sign-up form (saved as a picture once filled)
-    // and confirms it.
-    static bool signUp(e2e::HeadlessClient& client)
-    {
-        const auto agree = [&]() -> engine::DisplayObject* {
-            const auto shown = title(client);
-            return shown && shown->state() == boot::TitleScreen::State::Terms && shown->textViewer()
-                       ? shown->textViewer()->agreeButton().get()
-                       : nullptr;
-        };
-        if (!client.waitUntil([&] { return agree() != nullptr; })) {
-            ADD_FAILURE() << "no terms";
-            return false;
-        }
-        // The viewer takes taps once its opening has played.
-        int frames = 0;
-        boot::SignUpFormDialog* form = nullptr;
-        if (!client.waitUntil([&] {
-                if (auto* button = agree(); button != nullptr && frames++ % 10 == 0) {
-                    client.tapOn(*button);
-                }
-                const auto* steps = client.boot() != nullptr ? client.boot()->signUp() : nullptr;
-                form = steps != nullptr ? steps->form().get() : nullptr;
-                return form != nullptr && form->input(Field::Day) != nullptr;
-            })) {
-            ADD_FAILURE() << "no sign-up form";
-            return false;
-        }
-        const std::pair<Field, std::string> typed[] = {
-            {Field::Name, GIVEN_NAME}, {Field::Nickname, NICKNAME}, {Field::Month, "2"}, {Field::Day, "29"}};
-        for (const auto& [field, text] : typed) {
-            client.tapOn(*form->input(field));
-            client.type(text);
-            if (!client.waitUntil([&] { return form->input(field)->text() == text; })) {
-                ADD_FAILURE() << "typing \"" << text << "\" did not reach its field";
-                return false;
-            }
-        }
-        client.saveSnapshot(shot("form"));
-        const auto confirmation = [&] {
-            const auto* steps = client.boot() != nullptr ? client.boot()->signUp() : nullptr;
-            return steps != nullptr && steps->confirmation() != nullptr;
-        };
-        if (!tapUntil(client, "popup_ok_btn", confirmation)) {
-            ADD_FAILURE() << "no confirmation";
-            return false;
-        }
-        return tapUntil(client, "popup_yes_btn", [&] { return !confirmation(); });
-    }
-    // The player taps the title, signs up when the title asks for it, and goes on until the goal
-    // (the first screen settled) holds. Tells whether the player signed up.
-    static std::optional<bool> tapIntoTheGame(e2e::HeadlessClient& client,
-                                              const std::function<bool()>& goal = {})
-    {
-        const auto reached = goal ? goal : [&] { return client.settledScreenId() == FIRST_SCREEN; };
-        const auto terms = [&] {
-            const auto shown = title(client);
-            return shown && shown->state() == boot::TitleScreen::State::Terms;
-        };
-        client.tap(CENTRE_X, CENTRE_Y);
-        if (!client.waitUntil([&] { return reached() || terms(); })) {
-            return std::nullopt;
-        }
-        if (reached()) {
-            return false;
-        }
-        if (!signUp(client) || !client.waitUntil(reached)) {
-            return std::nullopt;
-        }
-        return true;
-    }
-    static fs::path shot(const std::string& name)
-    {
-        return fs::current_path() / ("first_run_" + name + ".png");
-    }
-
-    testing::TempDirectory dir_{"vesk-first-run"};
-    std::unique_ptr<devserver::DevServer> server_;
 };
 
 TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownloadsNothing)
@@ -366,7 +148,7 @@ TEST_F(FirstRunE2ETest, TheDevserverGoneAfterTheBootShowsTheNetworkErrorAndTheFl
     stopServer();
     ASSERT_TRUE(client->waitUntil([&] { return client->networkErrorShown(); })) << why(*client);
 
-    client->tap(CENTRE_X, CENTRE_Y);
+    client->tap(e2e::CENTRE_X, e2e::CENTRE_Y);
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
     EXPECT_EQ(client->frame()->networkView(), nullptr);
 
@@ -377,7 +159,7 @@ TEST_F(FirstRunE2ETest, TheDevserverGoneAfterTheBootShowsTheNetworkErrorAndTheFl
 
 TEST_F(FirstRunE2ETest, APackCutMidBodyIsRetriedAndLeavesNoHalfWrittenResources)
 {
-    const auto size = fs::file_size(sampleContent().packs() / fs::path(fullPackPath()).filename());
+    const auto size = fs::file_size(packs() / fs::path(fullPackPath()).filename());
     server().packs().setFault(fullPackPath(), {.cutAfter = size / 2, .count = 1});
     auto client = startClient();
     ASSERT_TRUE(playUntil(*client, [&] { return alertOpen(*client, RETRY_BUTTON); })) << why(*client);
@@ -394,7 +176,7 @@ TEST_F(FirstRunE2ETest, APackCutMidBodyIsRetriedAndLeavesNoHalfWrittenResources)
 
 TEST_F(FirstRunE2ETest, AClientStoppedDuringTheUnpackRecoversOnTheNextStart)
 {
-    const auto size = fs::file_size(sampleContent().packs() / fs::path(fullPackPath()).filename());
+    const auto size = fs::file_size(packs() / fs::path(fullPackPath()).filename());
     // Slow enough that the client is stopped with the pack half read.
     server().packs().setFault(fullPackPath(), {.throttle = std::max<std::uint64_t>(size / 4, 1), .count = 1});
     fs::path leftover;

@@ -1,1 +1,1 @@
-vesk_test_sources(e2e_tests HeadlessClient.cpp FirstRunE2ETest.cpp)
+vesk_test_sources(e2e_tests HeadlessClient.cpp RoadTest.cpp FirstRunE2ETest.cpp QuestRoadE2ETest.cpp)

@@ -1,0 +1,234 @@
+#include "e2e/road/RoadTest.hpp"
+
+#include "e2e/PackContent.hpp"
+
+#include "content/build/ContentBuilder.hpp"
+#include "vesk/boot/SignUpFlow.hpp"
+#include "vesk/boot/SignUpFormDialog.hpp"
+#include "vesk/boot/TitleScreen.hpp"
+#include "vesk/common/display/dialog/TextViewer.hpp"
+
+#include "engine/ui/Button.hpp"
+#include "engine/ui/TextInput.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace vesk::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using State = boot::BootScreen::State;
+using Field = boot::SignUpFormDialog::Field;
+
+// The sample content and its packs, built once per process as scripts/run builds them.
+class SampleContent {
+public:
+    SampleContent()
+    {
+        const fs::path source = fs::path(VESK_SOURCE_DIR) / "content";
+        content::ContentBuilder().write(source, app());
+        packContent(packs(), app() / "res");
+    }
+
+    [[nodiscard]] fs::path app() const { return dir_ / "app"; }
+    [[nodiscard]] fs::path packs() const { return dir_ / "respack"; }
+
+private:
+    testing::TempDirectory dir_{"vesk-road-content"};
+};
+
+const SampleContent& sampleContent()
+{
+    static const SampleContent content;
+    return content;
+}
+
+} // namespace
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+RoadTest::RoadTest(std::string prefix) : prefix_(std::move(prefix)), dir_("vesk-" + prefix_)
+{
+    fs::create_directories(data());
+    startServer(0);
+}
+
+void RoadTest::startServer(std::uint16_t port)
+{
+    devserver::DevServerOptions options;
+    options.port = port;
+    options.dbPath = (data() / "devserver.db").string();
+    options.gameDataJson = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/game_data.json");
+    options.configXml = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/client-config.xml");
+    options.respackDir = packs().string();
+    server_ = std::make_unique<devserver::DevServer>(std::move(options));
+    server_->start();
+    std::ofstream(app() / "pkg" / "ConfigUrl")
+        << "http://127.0.0.1:" << server_->port() << "/config/client-{0}-{1}.cfg\n";
+}
+
+void RoadTest::stopServer()
+{
+    server_->stop();
+    server_.reset();
+}
+
+std::unique_ptr<HeadlessClient> RoadTest::startClient() const
+{
+    return std::make_unique<HeadlessClient>(app(), data() / "client");
+}
+
+fs::path RoadTest::app()
+{
+    return sampleContent().app();
+}
+
+fs::path RoadTest::packs()
+{
+    return sampleContent().packs();
+}
+
+fs::path RoadTest::shot(const std::string& name) const
+{
+    return fs::current_path() / (prefix_ + "_" + name + ".png");
+}
+
+std::string RoadTest::why(const HeadlessClient& client)
+{
+    std::string text;
+    for (const auto& alert : client.alerts().alerts) {
+        text += "alert: " + alert.message + "\n";
+    }
+    for (const auto& error : client.errors()) {
+        text += "error: " + error + "\n";
+    }
+    return text;
+}
+
+bool RoadTest::alertOpen(const HeadlessClient& client, const std::string& button)
+{
+    const auto& alerts = client.alerts().alerts;
+    return !alerts.empty() && alerts.back().open && alerts.back().labels() == std::vector{button};
+}
+
+bool RoadTest::playUntil(HeadlessClient& client, const std::function<bool()>& goal)
+{
+    while (client.waitUntil([&] { return goal() || alertOpen(client, WIFI_NOTICE_BUTTON); })) {
+        if (goal()) {
+            return true;
+        }
+        client.alerts().press(WIFI_NOTICE_BUTTON);
+    }
+    return false;
+}
+
+bool RoadTest::reachTitle(HeadlessClient& client)
+{
+    const auto titleShown = [&] { return client.bootState() == State::Title && client.boot()->title(); };
+    if (!playUntil(client, [&] {
+            return titleShown() || (client.bootState() == State::Caution && client.boot()->image());
+        })) {
+        return false;
+    }
+    if (!titleShown()) {
+        client.tap(CENTRE_X, CENTRE_Y);
+    }
+    return client.waitUntil(titleShown);
+}
+
+std::shared_ptr<boot::TitleScreen> RoadTest::title(const HeadlessClient& client)
+{
+    return client.boot() != nullptr ? client.boot()->title() : nullptr;
+}
+
+bool RoadTest::tapUntil(HeadlessClient& client, const std::string& part, const std::function<bool()>& done)
+{
+    int frames = 0;
+    return client.waitUntil([&] {
+        if (done()) {
+            return true;
+        }
+        if (frames++ % 10 == 0) {
+            (void)client.tapObject(part);
+        }
+        return false;
+    });
+}
+
+bool RoadTest::signUp(HeadlessClient& client) const
+{
+    const auto agree = [&]() -> engine::DisplayObject* {
+        const auto shown = title(client);
+        return shown && shown->state() == boot::TitleScreen::State::Terms && shown->textViewer()
+                   ? shown->textViewer()->agreeButton().get()
+                   : nullptr;
+    };
+    if (!client.waitUntil([&] { return agree() != nullptr; })) {
+        ADD_FAILURE() << "no terms";
+        return false;
+    }
+    // The viewer takes taps once its opening has played.
+    int frames = 0;
+    boot::SignUpFormDialog* form = nullptr;
+    if (!client.waitUntil([&] {
+            if (auto* button = agree(); button != nullptr && frames++ % 10 == 0) {
+                client.tapOn(*button);
+            }
+            const auto* steps = client.boot() != nullptr ? client.boot()->signUp() : nullptr;
+            form = steps != nullptr ? steps->form().get() : nullptr;
+            return form != nullptr && form->input(Field::Day) != nullptr;
+        })) {
+        ADD_FAILURE() << "no sign-up form";
+        return false;
+    }
+    const std::pair<Field, std::string> typed[] = {
+        {Field::Name, GIVEN_NAME}, {Field::Nickname, NICKNAME}, {Field::Month, "2"}, {Field::Day, "29"}};
+    for (const auto& [field, text] : typed) {
+        client.tapOn(*form->input(field));
+        client.type(text);
+        if (!client.waitUntil([&] { return form->input(field)->text() == text; })) {
+            ADD_FAILURE() << "typing \"" << text << "\" did not reach its field";
+            return false;
+        }
+    }
+    client.saveSnapshot(shot("form"));
+    const auto confirmation = [&] {
+        const auto* steps = client.boot() != nullptr ? client.boot()->signUp() : nullptr;
+        return steps != nullptr && steps->confirmation() != nullptr;
+    };
+    if (!tapUntil(client, "popup_ok_btn", confirmation)) {
+        ADD_FAILURE() << "no confirmation";
+        return false;
+    }
+    return tapUntil(client, "popup_yes_btn", [&] { return !confirmation(); });
+}
+
+std::optional<bool> RoadTest::tapIntoTheGame(HeadlessClient& client, const std::function<bool()>& goal) const
+{
+    const auto reached = goal ? goal : [&] { return client.settledScreenId() == FIRST_SCREEN; };
+    const auto terms = [&] {
+        const auto shown = title(client);
+        return shown && shown->state() == boot::TitleScreen::State::Terms;
+    };
+    client.tap(CENTRE_X, CENTRE_Y);
+    if (!client.waitUntil([&] { return reached() || terms(); })) {
+        return std::nullopt;
+    }
+    if (reached()) {
+        return false;
+    }
+    if (!signUp(client) || !client.waitUntil(reached)) {
+        return std::nullopt;
+    }
+    return true;
+}
+
+} // namespace vesk::e2e
