@@ -7,6 +7,7 @@
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/popup/CommandRetryDialog.hpp"
 #include "vesk/common/display/popup/OkDialog.hpp"
+#include "vesk/common/display/popup/ShowPopUp.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/data/rules/AccountRules.hpp"
 #include "vesk/net/ClientConfig.hpp"
@@ -25,30 +26,6 @@ double systemMilliseconds()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-// Shows the pop-up and calls back with its result once it has closed; the registration goes with
-// the pop-up.
-void showPopUp(const std::shared_ptr<common::PopUpDialogBase>& dialog, std::function<void(int)> closed)
-{
-    auto* manager = engine::PopUpManager::current();
-    if (manager == nullptr) {
-        closed(dialog->result);
-        return;
-    }
-    auto handle = std::make_shared<engine::ListenerHandle>();
-    *handle = dialog->addEventListener(
-        common::SspjBasedControl::CLOSED,
-        [handle, manager, raw = dialog.get(), closed = std::move(closed)](engine::Event&) {
-            const auto keep = handle;
-            const int result = raw->result;
-            if (manager->isPopUp(*raw)) {
-                manager->removePopUp(*raw, true);
-            }
-            closed(result);
-            keep->reset();
-        });
-    manager->addPopUp(dialog);
 }
 
 } // namespace
@@ -190,11 +167,13 @@ void SignUpFlow::send(const data::Message& cmd, int commandNo,
     }
     state_ = State::Message;
     const auto project = assets_ ? assets_->getProject(common::Projects::POPUP().id) : nullptr;
-    showPopUp(std::make_shared<common::CommandRetryDialog>(project), [self, resend](int result) {
-        if (const auto flow = self.lock()) {
-            result == common::PopUpDialogBase::RESULT_YES ? ((*flow)->*resend)() : (*flow)->openForm();
-        }
-    });
+    common::showPopUp(engine::PopUpManager::current(), std::make_shared<common::CommandRetryDialog>(project),
+                      [self, resend](int result) {
+                          if (const auto flow = self.lock()) {
+                              result == common::PopUpDialogBase::RESULT_YES ? ((*flow)->*resend)()
+                                                                            : (*flow)->openForm();
+                          }
+                      });
 }
 
 std::string SignUpFlow::errorMessageOf(const std::shared_ptr<data::Message>& reply)
@@ -211,11 +190,12 @@ void SignUpFlow::showError(const std::string& message)
     state_ = State::Message;
     const auto project = assets_ ? assets_->getProject(common::Projects::POPUP().id) : nullptr;
     const std::weak_ptr<SignUpFlow*> self = self_;
-    showPopUp(std::make_shared<common::OkDialog>(project, message), [self](int) {
-        if (const auto flow = self.lock()) {
-            (*flow)->openForm();
-        }
-    });
+    common::showPopUp(engine::PopUpManager::current(), std::make_shared<common::OkDialog>(project, message),
+                      [self](int) {
+                          if (const auto flow = self.lock()) {
+                              (*flow)->openForm();
+                          }
+                      });
 }
 
 } // namespace vesk::boot

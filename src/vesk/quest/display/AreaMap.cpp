@@ -2,6 +2,8 @@
 
 #include "vesk/common/display/OuterFrameBase.hpp"
 #include "vesk/common/display/Projects.hpp"
+#include "vesk/common/display/popup/CommandRetryDialog.hpp"
+#include "vesk/common/display/popup/ShowPopUp.hpp"
 #include "vesk/model/ICommandChannel.hpp"
 #include "vesk/quest/Quest.hpp"
 #include "vesk/screenparam/ScreenJumpParam.hpp"
@@ -16,6 +18,7 @@
 #include "engine/display/Texture.hpp"
 #include "engine/display/TouchEvent.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/ScrollContainer.hpp"
 
 #include <charconv>
@@ -361,9 +364,27 @@ void AreaMap::openIconDetail(std::size_t index)
         },
         false, false);
     if (sent < 0) {
-        // Nothing will answer: the detail closes, and the player may tap again.
-        closeIconDetail();
+        askToResend(index);
     }
+}
+
+void AreaMap::askToResend(std::size_t index)
+{
+    const auto project = assets_->getProject(common::Projects::POPUP().id);
+    auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
+    common::showPopUp(engine::PopUpManager::current(), std::make_shared<common::CommandRetryDialog>(project),
+                      [weak, index](int result) {
+                          const auto alive = weak.lock();
+                          if (!alive || alive->disposed()) {
+                              return;
+                          }
+                          auto& map = static_cast<AreaMap&>(*alive);
+                          if (result == common::PopUpDialogBase::RESULT_YES && map.selected_ == index) {
+                              map.openIconDetail(index);
+                          } else {
+                              map.closeIconDetail();
+                          }
+                      });
 }
 
 void AreaMap::onQuestList(const std::shared_ptr<data::Message>& reply)

@@ -1,9 +1,10 @@
 #pragma once
 // The area map: the map picture cut to a clipping level in a touch-scrolled viewport, one icon per
 // area that the server lists and the level holds (with a new mark on new areas), four scroll
-// arrows and the banner. Tapping an icon zooms into it and asks for the area's quests; the quest
-// list's host closes the detail again, which zooms back. An area URN handed in opens its area at
-// the first draw. Every tween, delayed call and reply runs in the view's own group.
+// arrows and the banner. Tapping an icon zooms into it and asks for the area's quests (offering to
+// ask again when the request cannot be sent); the quest list's host closes the detail again, which
+// zooms back. An area URN handed in opens its area at the first draw. Every tween, delayed call
+// and reply runs in the view's own group.
 
 #include "vesk/common/display/IAssets.hpp"
 #include "vesk/common/display/SspjBasedControl.hpp"
@@ -111,6 +112,8 @@ private:
     void measureViewport();
     void zoomInOnIcon(std::size_t index);
     void openIconDetail(std::size_t index);
+    // After a request that could not be sent: yes sends it again, anything else closes the detail.
+    void askToResend(std::size_t index);
     void onQuestList(const std::shared_ptr<data::Message>& reply);
     void stopCanvasTween();
     void initBanner();

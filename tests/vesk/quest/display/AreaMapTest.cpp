@@ -1,0 +1,154 @@
+// The area map's icon taps on a small map: the quest request that cannot be sent, and what a map
+// disposed mid-zoom leaves running.
+
+#include "vesk/quest/display/AreaMap.hpp"
+
+#include "vesk/common/display/ControlTestSupport.hpp"
+#include "vesk/common/display/Projects.hpp"
+#include "vesk/common/display/StockedAssets.hpp"
+#include "vesk/common/display/popup/CommandRetryDialog.hpp"
+#include "vesk/model/FakeCommandChannel.hpp"
+#include "vesk/quest/Quest.hpp"
+
+#include "engine/display/GlTestContext.hpp"
+#include "engine/display/Texture.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/PopUpManager.hpp"
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+
+namespace vesk::quest {
+namespace {
+
+constexpr const char* MAP_XML = R"(<areaMap background="map.png" width="800" height="800">
+  <clippings><clipping level="2" x="0" y="0" width="800" height="800"/></clippings>
+  <items><item id="1" x="200" y="300"/><item id="2" x="500" y="400"/></items>
+</areaMap>)";
+
+class AreaMapTest : public common::testing::ControlTest {
+protected:
+    AreaMapTest()
+    {
+        assets->stockProject(common::Projects::AREA_MAP_ARROWS().id);
+        assets->stockProject(common::Projects::POPUP().id);
+        assets->stockTexture(Quest::AREA_MAP_TEXTURE_ID,
+                             engine::Texture::fromColor(*gl.renderer, 8, 8, 0xFF305030));
+        for (const char* icon : {"ic_map_001", "ic_map_002"}) {
+            assets->stockTexture(icon, engine::Texture::fromColor(*gl.renderer, 16, 16, 0xFFE06040));
+        }
+        document.load_string(MAP_XML);
+        for (const std::uint32_t id : {1U, 2U}) {
+            auto area = std::make_shared<data::CmddArea>();
+            area->areaId = id;
+            areas[id] = area;
+        }
+        engine::PopUpManager::install(manager);
+    }
+    ~AreaMapTest() override
+    {
+        manager->removeAllPopUps(true);
+        engine::PopUpManager::install(nullptr);
+    }
+
+    std::shared_ptr<AreaMap> open()
+    {
+        AreaMap::Services services;
+        services.channel = channel;
+        auto map = std::make_shared<AreaMap>(
+            assets, AreaMapData::loadFromXml(document.document_element(), "areaMap_01.xml"), areas, nullptr,
+            Quest::CLIPPING_LEVEL, std::move(services));
+        map->setSize(640, 1136);
+        stage->addChild(map);
+        map->validate();
+        return map;
+    }
+    [[nodiscard]] std::shared_ptr<common::CommandRetryDialog> retryDialog() const
+    {
+        for (const auto& child : manager->root()->children()) {
+            if (auto dialog = std::dynamic_pointer_cast<common::CommandRetryDialog>(child)) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+    int questRequests() const
+    {
+        return static_cast<int>(
+            std::count_if(channel->sent.begin(), channel->sent.end(),
+                          [](const auto& sent) { return sent.commandNo == data::CmdGetQuestList::CMD; }));
+    }
+
+    engine::testing::GlTestContext gl{64, 64};
+    // The manager the map's question goes to.
+    std::shared_ptr<engine::PopUpManager> manager = std::make_shared<engine::PopUpManager>(stage, 640, 1136);
+    std::shared_ptr<common::testing::StockedAssets> assets =
+        std::make_shared<common::testing::StockedAssets>();
+    std::shared_ptr<model::testing::FakeCommandChannel> channel =
+        std::make_shared<model::testing::FakeCommandChannel>();
+    pugi::xml_document document;
+    AreaMap::AreaTable areas;
+};
+
+TEST_F(AreaMapTest, AQuestRequestThatCannotBeSentAsksToSendAgain)
+{
+    struct Row {
+        const char* name;
+        const char* button;
+        // Requests sent in all, and whether the detail is still open afterwards.
+        int requests;
+        bool detailOpen;
+    };
+    const Row rows[] = {
+        {"yes sends again and keeps the detail open", "popup_yes_btn", 2, true},
+        {"no closes the detail", "popup_no_btn", 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        channel->sent.clear();
+        const auto map = open();
+        channel->nextResult = -1;
+        map->iconButton(2)->dispatchEventWith(engine::Button::TRIGGERED);
+        EXPECT_EQ(map->selectedArea(), 2);
+        EXPECT_EQ(questRequests(), 1);
+        ASSERT_TRUE(retryDialog()) << "the refused send offers to send again";
+        EXPECT_EQ(map->selectedArea(), 2) << "the detail waits for the answer";
+
+        channel->nextResult = 0;
+        auto& dialogPlayer = lastPlayer();
+        dialogPlayer.finish();
+        dialogPlayer.tap(row.button);
+        dialogPlayer.finish();
+        EXPECT_FALSE(retryDialog());
+        EXPECT_EQ(questRequests(), row.requests);
+        EXPECT_EQ(map->selectedArea().has_value(), row.detailOpen);
+        juggler.advanceTime(AreaMap::ZOOM_SECONDS + AreaMap::RETURN_SECONDS);
+        EXPECT_FLOAT_EQ(map->canvas()->scaleX(),
+                        row.detailOpen ? AreaMap::ZOOM_MAP_SCALE : AreaMap::DEFAULT_MAP_SCALE);
+        map->removeFromParent(true);
+    }
+}
+
+TEST_F(AreaMapTest, AMapDisposedDuringItsZoomOrItsRetryQuestionRunsNothingMore)
+{
+    const auto map = open();
+    channel->nextResult = -1;
+    map->iconButton(1)->dispatchEventWith(engine::Button::TRIGGERED);
+    ASSERT_TRUE(map->zoomRunning());
+    ASSERT_TRUE(retryDialog());
+    const float scale = map->canvas()->scaleX();
+    map->removeFromParent(true);
+
+    channel->nextResult = 0;
+    auto& dialogPlayer = lastPlayer();
+    dialogPlayer.finish();
+    dialogPlayer.tap("popup_yes_btn");
+    dialogPlayer.finish();
+    juggler.advanceTime(AreaMap::ZOOM_SECONDS * 2);
+    EXPECT_EQ(questRequests(), 1) << "the answer reaches no disposed map";
+    EXPECT_FLOAT_EQ(map->canvas()->scaleX(), scale) << "the zoom stopped with the map";
+}
+
+} // namespace
+} // namespace vesk::quest
