@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests QuestPartsTest.cpp AreaMapTest.cpp)
+vesk_test_sources(vesk_tests QuestPartsTest.cpp AreaMapTest.cpp QuestTopMenuTest.cpp)
