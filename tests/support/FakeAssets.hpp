@@ -171,6 +171,8 @@ public:
     void addObject(const std::string& name, Object object) override { objects_[name] = std::move(object); }
     // Holds a texture made by the test (for drawing tests) under a name.
     void putTexture(const std::string& name, TexturePtr texture) { textures_[name] = std::move(texture); }
+    // Holds a sound made by the test under a name.
+    void putSound(const std::string& name, SoundPtr sound) { sounds_[name] = std::move(sound); }
     [[nodiscard]] Object getObject(const std::string& name) const override
     {
         if (const auto it = objects_.find(name); it != objects_.end()) {

@@ -1,1 +1,1 @@
-vesk_sources(vesk_client CastController.cpp TransitionPlayer.cpp)
+vesk_sources(vesk_client CastController.cpp EffectPlayer.cpp TransitionPlayer.cpp)

@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests CastControllerTest.cpp TransitionPlayerTest.cpp)
+vesk_test_sources(vesk_tests CastControllerTest.cpp EffectPlayerTest.cpp TransitionPlayerTest.cpp)
