@@ -146,6 +146,17 @@ void AreaMap::startPlayer()
         guarded([](common::SspjBasedControl& self) { static_cast<AreaMap&>(self).opened_ = true; }), 0, 0);
 }
 
+void AreaMap::onButtonTriggered(const std::string& partName)
+{
+    if (!opened_) {
+        if (const auto found = partsConfig->find(partName); found != partsConfig->end()) {
+            playPartSound(found->second);
+        }
+        return;
+    }
+    common::SspjBasedControl::onButtonTriggered(partName);
+}
+
 void AreaMap::buildMap()
 {
     viewport_ = std::make_shared<engine::ScrollContainer>();

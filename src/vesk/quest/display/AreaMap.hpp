@@ -99,6 +99,8 @@ protected:
     void initialize() override;
     void startPlayer() override;
     void draw() override;
+    // Before the opening has played a part's tap only sounds.
+    void onButtonTriggered(const std::string& partName) override;
 
 private:
     struct ShownIcon {

@@ -14,6 +14,7 @@
 #include "engine/display/Texture.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/PopUpManager.hpp"
+#include "engine/ui/ScrollContainer.hpp"
 
 #include <algorithm>
 
@@ -22,8 +23,9 @@
 namespace vesk::quest {
 namespace {
 
-constexpr const char* MAP_XML = R"(<areaMap background="map.png" width="800" height="800">
-  <clippings><clipping level="2" x="0" y="0" width="800" height="800"/></clippings>
+// Taller than the viewport at the map's scale of 0.75.
+constexpr const char* MAP_XML = R"(<areaMap background="map.png" width="800" height="3000">
+  <clippings><clipping level="2" x="0" y="0" width="800" height="3000"/></clippings>
   <items><item id="1" x="200" y="300"/><item id="2" x="500" y="400"/></items>
 </areaMap>)";
 
@@ -128,6 +130,23 @@ TEST_F(AreaMapTest, AQuestRequestThatCannotBeSentAsksToSendAgain)
                         row.detailOpen ? AreaMap::ZOOM_MAP_SCALE : AreaMap::DEFAULT_MAP_SCALE);
         map->removeFromParent(true);
     }
+}
+
+TEST_F(AreaMapTest, AnArrowScrollsOneViewportOnceTheOpeningHasPlayed)
+{
+    const auto map = open();
+    // The map's content measured, as at a frame.
+    map->viewport()->validate();
+    auto& player = lastPlayer();
+    player.tap("quest_under");
+    juggler.advanceTime(AreaMap::SCROLL_SECONDS);
+    EXPECT_EQ(map->viewport()->verticalScrollPosition(), 0) << "ignored during the opening";
+
+    player.finish();
+    ASSERT_TRUE(map->opened());
+    player.tap("quest_under");
+    juggler.advanceTime(AreaMap::SCROLL_SECONDS);
+    EXPECT_FLOAT_EQ(map->viewport()->verticalScrollPosition(), map->viewport()->height());
 }
 
 TEST_F(AreaMapTest, AMapDisposedDuringItsZoomOrItsRetryQuestionRunsNothingMore)
