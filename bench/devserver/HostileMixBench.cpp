@@ -1,6 +1,6 @@
 // The hostile mix against the vesk-devserver executable: 60 sockets that upgrade and, before any
 // handshake answer, send 15 MiB of a message they never finish; a client that asks for the
-// largest allowed item list (256 ids) again and again; one that sends those requests and never
+// largest allowed item list again and again; one that sends those requests and never
 // reads a reply; and a bystander that asks for its status every 2 ms. Prints the devserver's peak
 // resident memory during the mix against its idle memory (target: at most 1.1 x, plus a few MB),
 // and the bystander's p99 latency against its p99 alone (target: at most 2 x). Each of five runs
@@ -8,6 +8,7 @@
 
 #include "BenchSocket.hpp"
 #include "Latencies.hpp"
+#include "devserver/game/RequestLimits.hpp"
 #include "devserver/support/DevserverProcess.hpp"
 #include "ui/RatioReporter.hpp"
 #include "vesk/data/Messages.hpp"
@@ -27,7 +28,6 @@ namespace websocket = boost::beast::websocket;
 constexpr int RUNS = 5;
 constexpr int HOSTILE_SOCKETS = 60;
 constexpr std::size_t UNFINISHED_MIB = 15;
-constexpr std::size_t LARGEST_ITEM_LIST = 256;
 constexpr int BYSTANDER_CALLS = 500;
 const std::vector<std::uint8_t> KEY{0x0a, 0xff, 0x10};
 enum Device : std::uint32_t { BIG = 1, SILENT = 2, BYSTANDER = 3 };
@@ -46,7 +46,7 @@ std::string seed()
 std::string gameData()
 {
     std::string items;
-    for (std::size_t id = 1; id <= LARGEST_ITEM_LIST; ++id) {
+    for (std::size_t id = 1; id <= devserver::mostEntries("itemIds"); ++id) {
         items += std::string(id > 1 ? "," : "") + R"({"itemId": )" + std::to_string(id) +
                  R"(, "name": "Item )" + std::to_string(id) + R"(", "imgFileName": "item_)" +
                  std::to_string(id) +
@@ -60,34 +60,38 @@ data::CmdGetSpecifiedItems largestRequest()
 {
     data::CmdGetSpecifiedItems request;
     request.itemIds.emplace();
-    for (std::size_t id = 1; id <= LARGEST_ITEM_LIST; ++id) {
+    for (std::size_t id = 1; id <= devserver::mostEntries("itemIds"); ++id) {
         request.itemIds->push_back(static_cast<data::Uint>(id));
     }
     return request;
 }
 
-// Upgrades, reads the hello and sends up to 15 MiB of one message in 1 MiB fragments; then waits.
-void unfinishedMessage(std::uint16_t port, const std::atomic<bool>& stop)
-{
-    static const std::vector<std::uint8_t> chunk(1024 * 1024, 0x5A);
-    try {
-        asio::io_context io;
-        websocket::stream<asio::ip::tcp::socket> ws(io);
-        ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
-        ws.handshake("127.0.0.1", "/game");
-        ws.binary(true);
+// A socket that has upgraded and read its hello, and then, when told to go, sends up to 15 MiB
+// of one message in 1 MiB fragments and never finishes it.
+class UnfinishedMessage {
+public:
+    explicit UnfinishedMessage(std::uint16_t port) : ws_(io_)
+    {
+        ws_.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
+        ws_.handshake("127.0.0.1", "/game");
+        ws_.binary(true);
         boost::beast::flat_buffer hello;
-        ws.read(hello);
-        for (std::size_t sent = 0; sent < UNFINISHED_MIB && !stop; ++sent) {
-            ws.write_some(false, asio::buffer(chunk));
-        }
-        while (!stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    } catch (const std::exception&) {
-        // Closed by the devserver.
+        ws_.read(hello);
     }
-}
+
+    void send(const std::atomic<bool>& stop)
+    {
+        static const std::vector<std::uint8_t> chunk(1024 * 1024, 0x5A);
+        boost::beast::error_code closed;
+        for (std::size_t sent = 0; sent < UNFINISHED_MIB && !stop && !closed; ++sent) {
+            ws_.write_some(false, asio::buffer(chunk), closed);
+        }
+    }
+
+private:
+    asio::io_context io_;
+    websocket::stream<asio::ip::tcp::socket> ws_;
+};
 
 struct RunFigures {
     double idleMb = 0;
@@ -112,7 +116,7 @@ bench::Latencies bystanderCalls(bench::BenchSocket& socket, std::int32_t& seq)
     return latencies;
 }
 
-RunFigures run(const std::string& binary)
+RunFigures run(const std::string& binary, const std::string& parts)
 {
     devserver::test::DevserverProcess server(
         binary, {{"players.json", seed()}, {"game.json", gameData()}},
@@ -131,15 +135,20 @@ RunFigures run(const std::string& binary)
     figures.aloneP99 = bystanderCalls(bystander, seq).percentile(0.99);
     server.resetPeak();
 
+    std::vector<std::unique_ptr<UnfinishedMessage>> unfinished;
+    for (int i = 0; parts.find('h') != std::string::npos && i < HOSTILE_SOCKETS; ++i) {
+        unfinished.push_back(std::make_unique<UnfinishedMessage>(port));
+    }
     std::atomic<bool> stop{false};
     std::vector<std::thread> hostile;
-    for (int i = 0; i < HOSTILE_SOCKETS; ++i) {
-        hostile.emplace_back([&] { unfinishedMessage(port, stop); });
+    for (const auto& socket : unfinished) {
+        hostile.emplace_back([&] { socket->send(stop); });
     }
     std::atomic<int> bigCalls{0};
     std::thread bigClient([&] {
         try {
-            for (std::int32_t n = 1; !stop && big.call(n, largest); ++n) {
+            for (std::int32_t n = 1; parts.find('b') != std::string::npos && !stop && big.call(n, largest);
+                 ++n) {
                 ++bigCalls;
             }
         } catch (const std::exception&) {
@@ -149,7 +158,7 @@ RunFigures run(const std::string& binary)
     std::atomic<int> silentSent{0};
     std::thread silentClient([&] {
         const auto frame = native::ws::encodeFrame(1, largest.cmd(), data::encodeMessage(largest));
-        while (!stop && silent.trySend(frame)) {
+        while (parts.find('s') != std::string::npos && !stop && silent.trySend(frame)) {
             ++silentSent;
         }
     });
@@ -178,7 +187,7 @@ int main(int argc, char** argv)
     std::vector<double> extraMbs;
     std::vector<double> latencyRatios;
     for (int i = 0; i < RUNS; ++i) {
-        const auto f = run(binary);
+        const auto f = run(binary, argc > 2 ? argv[2] : "hbs");
         memoryRatios.push_back(f.peakMb / f.idleMb);
         extraMbs.push_back(f.peakMb - f.idleMb);
         latencyRatios.push_back(f.mixP99 / f.aloneP99);

@@ -1,4 +1,5 @@
 #include "devserver/DevServer.hpp"
+#include "devserver/game/RequestLimits.hpp"
 #include "devserver/support/DevClient.hpp"
 #include "devserver/support/HandClient.hpp"
 #include "vesk/data/Messages.hpp"
@@ -85,7 +86,8 @@ TEST_F(HostileClientsTest, ABystanderIsAnsweredWhileOneHoldsTheLargestRequestAnd
     start(limits);
     const auto holder = player(0x0f);
     const auto stalled = player(0x1f, 4096);
-    ASSERT_TRUE(holder->sendRequest(1, itemsRequest(256)));
+    const auto largest = mostEntries("itemIds");
+    ASSERT_TRUE(holder->sendRequest(1, itemsRequest(largest)));
     int sent = 0;
     while (sent < 4) {
         ASSERT_TRUE(stalled->sendRequest(++sent, itemsRequest(8)));
@@ -105,7 +107,7 @@ TEST_F(HostileClientsTest, ABystanderIsAnsweredWhileOneHoldsTheLargestRequestAnd
 
     const auto items = as<CmdGetSpecifiedItemsResp>(holder->receiveReply());
     ASSERT_TRUE(items && items->recoveryItemList);
-    EXPECT_EQ(items->recoveryItemList->size(), 256u);
+    EXPECT_EQ(items->recoveryItemList->size(), largest);
     EXPECT_EQ(items->recoveryItemList->back()->caption, std::string(4000, 'a' + 8));
     EXPECT_TRUE(as<CmdGetUserStatusResp>(bystander.call(CmdGetUserStatus{})));
 }

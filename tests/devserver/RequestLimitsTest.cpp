@@ -185,11 +185,13 @@ TEST_F(ListCapTest, ARequestOverACapIsRefusedWithItsReasonBeforeItsHandlerRuns)
 
 TEST_F(ListCapTest, AHugeItemListIsRefusedAndTheNextRequestAnsweredAtOnce)
 {
-    EXPECT_EQ(refusal(*REQUESTS.at("itemIds")(1000000)), "itemIds holds 1000000 entries, more than 256");
+    const auto most = mostEntries("itemIds");
+    EXPECT_EQ(refusal(*REQUESTS.at("itemIds")(1000000)),
+              "itemIds holds 1000000 entries, more than " + std::to_string(most));
     EXPECT_EQ(server_->game().requestCount(CmdGetSpecifiedItems::CMD), 0);
-    const auto items = as<CmdGetSpecifiedItemsResp>(client_->call(*REQUESTS.at("itemIds")(256)));
+    const auto items = as<CmdGetSpecifiedItemsResp>(client_->call(*REQUESTS.at("itemIds")(most)));
     ASSERT_TRUE(items && items->recoveryItemList);
-    EXPECT_EQ(items->recoveryItemList->size(), 256u);
+    EXPECT_EQ(items->recoveryItemList->size(), most);
 }
 
 } // namespace

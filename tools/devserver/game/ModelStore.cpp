@@ -14,6 +14,16 @@ std::int64_t intAt(const SqlRow& row, std::size_t i)
     return std::holds_alternative<std::int64_t>(row[i]) ? std::get<std::int64_t>(row[i]) : 0;
 }
 
+// The second column of two-column rows by the first.
+std::map<std::int64_t, std::int64_t> columnsByFirst(const std::vector<SqlRow>& rows)
+{
+    std::map<std::int64_t, std::int64_t> map;
+    for (const auto& row : rows) {
+        map[intAt(row, 0)] = intAt(row, 1);
+    }
+    return map;
+}
+
 } // namespace
 
 std::int64_t ModelStore::itemCount(std::int64_t playerId, std::int64_t itemId)
@@ -23,14 +33,15 @@ std::int64_t ModelStore::itemCount(std::int64_t playerId, std::int64_t itemId)
     return rows.empty() ? 0 : intAt(rows.front(), 0);
 }
 
+std::map<std::int64_t, std::int64_t> ModelStore::itemCounts(std::int64_t playerId)
+{
+    return columnsByFirst(db_.query("SELECT item_id, num FROM player_items WHERE player_id = ?", {playerId}));
+}
+
 std::map<std::int64_t, std::int64_t> ModelStore::stills(std::int64_t playerId)
 {
-    std::map<std::int64_t, std::int64_t> owned;
-    for (const auto& row :
-         db_.query("SELECT still_id, date_ms FROM player_stills WHERE player_id = ?", {playerId})) {
-        owned[intAt(row, 0)] = intAt(row, 1);
-    }
-    return owned;
+    return columnsByFirst(
+        db_.query("SELECT still_id, date_ms FROM player_stills WHERE player_id = ?", {playerId}));
 }
 
 std::set<std::string> ModelStore::reads(std::int64_t playerId)

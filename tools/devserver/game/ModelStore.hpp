@@ -19,6 +19,8 @@ public:
     explicit ModelStore(Database& db) : db_(db) {}
 
     [[nodiscard]] std::int64_t itemCount(std::int64_t playerId, std::int64_t itemId);
+    // Item id to count, for every item the player has a row of.
+    [[nodiscard]] std::map<std::int64_t, std::int64_t> itemCounts(std::int64_t playerId);
     // Still id to the time it was got, in ms since the epoch.
     [[nodiscard]] std::map<std::int64_t, std::int64_t> stills(std::int64_t playerId);
     [[nodiscard]] std::set<std::string> reads(std::int64_t playerId);

@@ -50,7 +50,7 @@ ListCap innerCapOf(std::string_view list, std::size_t most)
 const std::vector<ListCap>& listCaps()
 {
     static const std::vector<ListCap> caps{
-        capOf<CmdGetSpecifiedItems, &CmdGetSpecifiedItems::itemIds>("itemIds", 256),
+        capOf<CmdGetSpecifiedItems, &CmdGetSpecifiedItems::itemIds>("itemIds", 64),
         capOf<CmdStartQuest, &CmdStartQuest::supportItemIdList>("supportItemIdList", 64),
         capOf<CmdEndQuest, &CmdEndQuest::enemyMap>("enemyMap", 1024),
         capOf<CmdEndQuest, &CmdEndQuest::chainMap>("chainMap", 64),
@@ -63,6 +63,16 @@ const std::vector<ListCap>& listCaps()
             "characterList[].costumeList", 16),
     };
     return caps;
+}
+
+std::size_t mostEntries(std::string_view list)
+{
+    for (const auto& cap : listCaps()) {
+        if (cap.list == list) {
+            return cap.most;
+        }
+    }
+    return 0;
 }
 
 std::optional<std::string> overListCap(const Message& request)

@@ -23,6 +23,8 @@ struct ListCap {
 
 // Every capped list of every request.
 [[nodiscard]] const std::vector<ListCap>& listCaps();
+// The cap of a list by its name ("itemIds"); 0 for a name without one.
+[[nodiscard]] std::size_t mostEntries(std::string_view list);
 
 // Why the request is refused ("itemIds holds 300 entries, more than 256"); nothing when every
 // list is within its cap.

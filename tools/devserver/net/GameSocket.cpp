@@ -2,9 +2,6 @@
 
 #include "devserver/Log.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 namespace vesk::devserver {
@@ -28,18 +25,19 @@ std::span<const std::uint8_t> bytesOf(const beast::flat_buffer& buffer)
 } // namespace
 
 GameSocket::GameSocket(beast::tcp_stream stream, const Context& context, std::uint64_t connection)
-    : ws_(detail::AbruptStream(std::move(stream))), context_(context), wake_(ws_.get_executor()),
-      deadline_(ws_.get_executor())
+    : ws_(detail::AbruptStream(std::move(stream))), context_(context), handshakeDeadline_(ws_.get_executor()),
+      writeWatch_(ws_.get_executor()), delay_(ws_.get_executor())
 {
     peer_.connection = connection;
     ws_.binary(true);
+    // Each reply goes out as one frame in one write.
+    ws_.auto_fragment(false);
 }
 
 awaitable<void> GameSocket::run(Upgrade upgrade)
 {
     try {
         if (co_await handshake(upgrade)) {
-            asio::co_spawn(ws_.get_executor(), writeReplies(shared_from_this()), asio::detached);
             co_await readRequests();
         }
     } catch (const boost::system::system_error&) {
@@ -55,7 +53,14 @@ awaitable<void> GameSocket::run(Upgrade upgrade)
 
 awaitable<bool> GameSocket::handshake(const Upgrade& upgrade)
 {
-    arm(context_.limits.handshakeTimeout, "a handshake that did not finish in time");
+    handshakeDeadline_.expires_after(context_.limits.handshakeTimeout);
+    handshakeDeadline_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+        const auto self = weak.lock();
+        if (!ec && self && !self->admitted_ && !self->closed_) {
+            logLine("closing a game socket whose handshake did not finish in time");
+            self->abort();
+        }
+    });
     ws_.read_message_max(ANSWER_SIZE);
     co_await ws_.async_accept(upgrade, use_awaitable);
     const auto nonce = native::ws::randomNonce();
@@ -80,7 +85,7 @@ awaitable<bool> GameSocket::handshake(const Upgrade& upgrade)
     }
     const auto accepted = native::ws::encodeResult({true, *playerId});
     co_await ws_.async_write(asio::buffer(accepted), use_awaitable);
-    disarm();
+    handshakeDeadline_.cancel();
     admitted_ = true;
     ws_.read_message_max(native::ws::MAX_FRAME_SIZE);
     co_return true;
@@ -131,60 +136,81 @@ bool GameSocket::enqueue(const Outgoing& reply)
         abort();
         return false;
     }
-    wake_.cancel();
+    writeNext();
     return true;
 }
 
-awaitable<void> GameSocket::writeReplies(std::shared_ptr<GameSocket> self)
+void GameSocket::writeNext()
 {
-    try {
-        while (!self->closed_) {
-            if (self->unsent_.empty()) {
-                self->wake_.expires_at(asio::steady_timer::time_point::max());
-                boost::system::error_code woken;
-                co_await self->wake_.async_wait(asio::redirect_error(use_awaitable, woken));
-                continue;
-            }
-            // Deque elements stay in place while others are added behind them.
-            const Pending& next = self->unsent_.front();
-            if (next.delay.count() > 0) {
-                asio::steady_timer delay(self->ws_.get_executor(), next.delay);
-                co_await delay.async_wait(use_awaitable);
-            }
-            self->arm(self->context_.limits.writeTimeout, "a reply write that stalled");
-            co_await self->ws_.async_write(asio::buffer(next.bytes), use_awaitable);
-            self->disarm();
-            self->unsent_.pop_front();
-            if (!self->unsent_.empty()) {
-                self->queuedBytes_ -= self->unsent_.front().bytes.size();
-            }
-        }
-    } catch (const boost::system::system_error&) {
-        // The socket closed under the write.
-    } catch (const std::exception& error) {
-        logLine(std::string("game socket writer failed: ") + error.what());
-        self->abort();
+    if (writing_ || closed_ || unsent_.empty()) {
+        return;
     }
-}
-
-void GameSocket::arm(std::chrono::milliseconds timeout, const char* what)
-{
-    const auto generation = ++deadlineGeneration_;
-    deadline_.expires_after(timeout);
-    deadline_.async_wait([weak = weak_from_this(), generation, what](boost::system::error_code ec) {
-        const auto self = weak.lock();
-        if (ec || !self || self->deadlineGeneration_ != generation || self->closed_) {
+    writing_ = true;
+    const auto delay = unsent_.front().delay;
+    if (delay.count() == 0) {
+        startWrite();
+        return;
+    }
+    delay_.expires_after(delay);
+    delay_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
+        if (ec || self->closed_) {
+            self->writing_ = false;
             return;
         }
-        logLine(std::string("closing a game socket after ") + what);
-        self->abort();
+        self->startWrite();
     });
 }
 
-void GameSocket::disarm()
+void GameSocket::startWrite()
 {
-    ++deadlineGeneration_;
-    deadline_.cancel();
+    writeInFlight_ = true;
+    writeStarted_ = Clock::now();
+    watchWrite();
+    // Deque elements stay in place while others are added behind them.
+    ws_.async_write(asio::buffer(unsent_.front().bytes),
+                    [self = shared_from_this()](const boost::system::error_code& failed, std::size_t) {
+                        self->written(failed);
+                    });
+}
+
+void GameSocket::written(const boost::system::error_code& failed)
+{
+    writing_ = false;
+    writeInFlight_ = false;
+    if (failed) {
+        abort();
+        return;
+    }
+    unsent_.pop_front();
+    if (!unsent_.empty()) {
+        queuedBytes_ -= unsent_.front().bytes.size();
+    }
+    writeNext();
+}
+
+void GameSocket::watchWrite()
+{
+    if (watching_) {
+        return;
+    }
+    watching_ = true;
+    writeWatch_.expires_at(writeStarted_ + context_.limits.writeTimeout);
+    writeWatch_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+        const auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        self->watching_ = false;
+        if (ec || self->closed_ || !self->writeInFlight_) {
+            return;
+        }
+        if (Clock::now() >= self->writeStarted_ + self->context_.limits.writeTimeout) {
+            logLine("closing a game socket whose reply write stalled");
+            self->abort();
+            return;
+        }
+        self->watchWrite();
+    });
 }
 
 void GameSocket::abort()
@@ -204,8 +230,9 @@ void GameSocket::close()
     closed_ = true;
     boost::system::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
-    disarm();
-    wake_.cancel();
+    handshakeDeadline_.cancel();
+    writeWatch_.cancel();
+    delay_.cancel();
 }
 
 } // namespace vesk::devserver

@@ -50,14 +50,18 @@ private:
         native::ws::Bytes bytes;
         std::chrono::milliseconds delay;
     };
+    using Clock = std::chrono::steady_clock;
 
     boost::asio::awaitable<bool> handshake(const Upgrade& upgrade);
     boost::asio::awaitable<void> refuse(const char* why);
     boost::asio::awaitable<void> readRequests();
-    static boost::asio::awaitable<void> writeReplies(std::shared_ptr<GameSocket> self);
     [[nodiscard]] bool enqueue(const Outgoing& reply);
-    void arm(std::chrono::milliseconds timeout, const char* what);
-    void disarm();
+    // The writer: one reply at a time, from enqueue and from each finished write.
+    void writeNext();
+    void startWrite();
+    void written(const boost::system::error_code& failed);
+    // Closes the socket once the write under way is older than the write deadline.
+    void watchWrite();
 
     boost::beast::websocket::stream<detail::AbruptStream> ws_;
     const Context context_;
@@ -65,11 +69,16 @@ private:
     bool admitted_ = false;
     bool closed_ = false;
     std::deque<Pending> unsent_;
-    // Bytes of unsent_ behind its first reply.
+    // Bytes of unsent_ behind its first reply, the one being written.
     std::size_t queuedBytes_ = 0;
-    boost::asio::steady_timer wake_;
-    boost::asio::steady_timer deadline_;
-    unsigned deadlineGeneration_ = 0;
+    // Busy with the first reply: waiting out its delay or writing it.
+    bool writing_ = false;
+    bool writeInFlight_ = false;
+    Clock::time_point writeStarted_;
+    bool watching_ = false;
+    boost::asio::steady_timer handshakeDeadline_;
+    boost::asio::steady_timer writeWatch_;
+    boost::asio::steady_timer delay_;
 };
 
 } // namespace vesk::devserver

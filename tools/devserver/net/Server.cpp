@@ -204,6 +204,9 @@ private:
                 continue;
             }
             atCap_ = false;
+            // Replies leave at once instead of waiting for the peer's delayed acknowledgement.
+            boost::system::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             asio::co_spawn(io_, serve(std::move(socket)), logFailure);
         }
     }
