@@ -1,7 +1,8 @@
 #pragma once
 // The sample avatar scene shared by the avatar tests and benchmarks: the AVATAR pack (one anime
 // "wait" with the labels wait_start 0, smile_start 5, walk_start 10 and walk_loop 20, and ten
-// swappable cell maps), the flat one-colour pictures of the six characters and of the sample
+// swappable cell maps; the story's face labels surprise 21, despair 22, anger 23, impatience 24
+// and love 25 on request), the flat one-colour pictures of the six characters and of the sample
 // clothes written as RQZ files, the base project built in memory with character 1's head and body,
 // and a texture backend that counts the textures still alive.
 
@@ -68,7 +69,7 @@ inline const Part& partOf(const std::string& map)
 inline constexpr std::array<const char*, 8> ITEM_FILES{"up_01",      "under_01",  "head_01",  "face_01",
                                                        "glasses_01", "pierce_01", "mouth_01", "arm_01"};
 
-inline std::string packXml()
+inline std::string packXml(bool storyFaces = false)
 {
     std::ostringstream xml;
     xml << "<SpriteAnimePack><name>avatar_party</name><Model><partList>"
@@ -85,7 +86,14 @@ inline std::string packXml()
            "0</pivot></settings>"
            "<labels><value><name>wait_start</name><time>0</time></value><value><name>smile_start</name>"
            "<time>5</time></value><value><name>walk_start</name><time>10</time></value><value><name>walk_loop"
-           "</name><time>20</time></value></labels><partAnimes>"
+           "</name><time>20</time></value>";
+    if (storyFaces) {
+        int frame = 21;
+        for (const char* face : {"surprise", "despair", "anger", "impatience", "love"}) {
+            xml << "<value><name>" << face << "</name><time>" << frame++ << "</time></value>";
+        }
+    }
+    xml << "</labels><partAnimes>"
         << "<partAnime><partName>root</partName><attributes><attribute tag=\"POSY\"><key time=\"0\"><value>0"
            "</value></key><key time=\"10\"><value>0</value></key><key time=\"15\"><value>-4</value></key>"
            "<key time=\"20\"><value>0</value></key></attribute></attributes></partAnime>";
@@ -259,10 +267,11 @@ private:
 };
 
 // Character 1's head and body and the blank (transparent) items, each with its texture.
-inline std::shared_ptr<sspjplayer::Project> buildBase(sspjplayer::ITextureBackend& textures)
+inline std::shared_ptr<sspjplayer::Project> buildBase(sspjplayer::ITextureBackend& textures,
+                                                      bool storyFaces = false)
 {
     auto project = std::make_shared<sspjplayer::Project>("avatar/animation/avatar_party.ssae");
-    const std::string xml = packXml();
+    const std::string xml = packXml(storyFaces);
     pugi::xml_document pack;
     pack.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_trim_pcdata);
     project->animePacks().push_back(sspjplayer::AnimePack::loadXml(pack.document_element()));

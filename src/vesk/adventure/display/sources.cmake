@@ -1,1 +1,2 @@
-vesk_sources(vesk_client CastController.cpp EffectPlayer.cpp TransitionPlayer.cpp)
+vesk_sources(vesk_client AvatarController.cpp CastController.cpp EffectPlayer.cpp TransitionPlayer.cpp
+             WalkerWithEffect.cpp)

@@ -1,1 +1,2 @@
-vesk_test_sources(vesk_tests CastControllerTest.cpp EffectPlayerTest.cpp TransitionPlayerTest.cpp)
+vesk_test_sources(vesk_tests AvatarControllerTest.cpp CastControllerTest.cpp EffectPlayerTest.cpp
+                  TransitionPlayerTest.cpp)
