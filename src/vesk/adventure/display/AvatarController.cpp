@@ -1,6 +1,7 @@
 #include "vesk/adventure/display/AvatarController.hpp"
 
 #include "vesk/adventure/display/WalkerWithEffect.hpp"
+#include "vesk/adventure/display/detail/FreeFromLayer.hpp"
 #include "vesk/adventure/scenario/Scenario.hpp"
 #include "vesk/common/avatar/ClothedAvatarProject.hpp"
 #include "vesk/common/display/IAssets.hpp"
@@ -57,13 +58,7 @@ void AvatarController::cue(const scenario::CueAvatarNode& cueNode)
 
 void AvatarController::dispose()
 {
-    if (!walker_) {
-        return;
-    }
-    const auto walker = std::move(walker_);
-    walker_.reset();
-    walker->removeFromParent();
-    walker->dispose();
+    detail::freeFromLayer(walker_);
 }
 
 } // namespace vesk::adventure::display

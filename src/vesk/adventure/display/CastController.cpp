@@ -1,5 +1,6 @@
 #include "vesk/adventure/display/CastController.hpp"
 
+#include "vesk/adventure/display/detail/FreeFromLayer.hpp"
 #include "vesk/adventure/scenario/Scenario.hpp"
 #include "vesk/common/display/IAssets.hpp"
 #include "vesk/sspjplayer/player/AnimePlayer.hpp"
@@ -161,13 +162,7 @@ void CastController::dispose()
 {
     schedule_.cancelAll();
     endListener_.reset();
-    if (!player_) {
-        return;
-    }
-    const auto player = std::move(player_);
-    player_.reset();
-    player->removeFromParent();
-    player->dispose();
+    detail::freeFromLayer(player_);
     enterNode_.reset();
     labels_.reset();
 }

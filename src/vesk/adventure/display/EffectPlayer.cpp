@@ -1,5 +1,6 @@
 #include "vesk/adventure/display/EffectPlayer.hpp"
 
+#include "vesk/adventure/display/detail/FreeFromLayer.hpp"
 #include "vesk/adventure/scenario/Scenario.hpp"
 #include "vesk/common/display/IAssets.hpp"
 #include "vesk/sspjplayer/player/AnimePlayer.hpp"
@@ -76,13 +77,7 @@ void EffectPlayer::exit(const scenario::ExitNode& /*exitNode*/)
 void EffectPlayer::dispose()
 {
     endListener_.reset();
-    if (!player_) {
-        return;
-    }
-    const auto player = std::move(player_);
-    player_.reset();
-    player->removeFromParent();
-    player->dispose();
+    detail::freeFromLayer(player_);
 }
 
 } // namespace vesk::adventure::display

@@ -1,5 +1,7 @@
 #include "vesk/adventure/display/WalkerWithEffect.hpp"
 
+#include "vesk/adventure/display/detail/FreeFromLayer.hpp"
+
 #include <array>
 #include <string_view>
 
@@ -93,11 +95,7 @@ void WalkerWithEffect::resume()
 void WalkerWithEffect::dispose()
 {
     Walker::dispose();
-    if (effect_) {
-        effect_->removeFromParent();
-        effect_->dispose();
-        effect_.reset();
-    }
+    detail::freeFromLayer(effect_);
 }
 
 } // namespace vesk::adventure::display

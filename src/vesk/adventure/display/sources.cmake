@@ -1,2 +1,2 @@
-vesk_sources(vesk_client AvatarController.cpp CastController.cpp EffectPlayer.cpp TransitionPlayer.cpp
-             WalkerWithEffect.cpp)
+vesk_sources(vesk_client AvatarController.cpp CastController.cpp EffectPlayer.cpp LoadingDialog.cpp
+             TransitionPlayer.cpp WalkerWithEffect.cpp)
