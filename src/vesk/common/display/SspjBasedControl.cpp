@@ -78,6 +78,13 @@ void SspjBasedControl::playPartSound(const ControlPart& part)
     }
 }
 
+void SspjBasedControl::playPartSound(const std::string& partName) const
+{
+    if (const auto found = partsConfig->find(partName); found != partsConfig->end()) {
+        playPartSound(found->second);
+    }
+}
+
 void SspjBasedControl::onButtonTriggered(const std::string& partName)
 {
     if (isClosing) {

@@ -52,6 +52,8 @@ protected:
     // Plays a sound that no registered store holds as nothing.
     static void playSound(const std::string& id);
     static void playPartSound(const ControlPart& part);
+    // The sound of the named part of this control, as a tap plays it; nothing for an unknown part.
+    void playPartSound(const std::string& partName) const;
     // The control's own delayed calls and tweens; cancelled by dispose.
     [[nodiscard]] engine::ScheduleGroup& schedule();
     // A callback that runs only while the control is alive and not disposed.

@@ -149,9 +149,7 @@ void AreaMap::startPlayer()
 void AreaMap::onButtonTriggered(const std::string& partName)
 {
     if (!opened_) {
-        if (const auto found = partsConfig->find(partName); found != partsConfig->end()) {
-            playPartSound(found->second);
-        }
+        playPartSound(partName);
         return;
     }
     common::SspjBasedControl::onButtonTriggered(partName);

@@ -58,9 +58,7 @@ void QuestTopMenu::startPlayer()
 void QuestTopMenu::onButtonTriggered(const std::string& partName)
 {
     if (!opened_) {
-        if (const auto found = partsConfig->find(partName); found != partsConfig->end()) {
-            playPartSound(found->second);
-        }
+        playPartSound(partName);
         return;
     }
     common::SspjBasedControl::onButtonTriggered(partName);
