@@ -57,6 +57,18 @@ void Tween::checkNotApplying() const
     }
 }
 
+Tween& Tween::rewind()
+{
+    checkNotApplying();
+    for (auto& property : properties_) {
+        property.started = false;
+    }
+    currentTime_ = -delay_;
+    currentCycle_ = -1;
+    finished_ = false;
+    return *this;
+}
+
 Tween& Tween::animate(Getter get, Setter set, double endValue)
 {
     checkNotApplying();

@@ -28,6 +28,11 @@ public:
     void reset(double totalTime, std::string_view transition = Transitions::LINEAR);
     void reset(double totalTime, Transition transition);
 
+    // Starts the same runs over, keeping properties, settings and callbacks: the start values are
+    // read again when the delay has passed. The repeat count counts down as runs end; set it again.
+    // Reusing a tween this way allocates nothing.
+    Tween& rewind();
+
     // Adds a property; its start value is read when the delay has passed.
     Tween& animate(Getter get, Setter set, double endValue);
     Tween& animate(double& value, double endValue);

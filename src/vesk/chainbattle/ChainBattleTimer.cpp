@@ -230,11 +230,14 @@ void ChainBattleTimer::hideNumber()
 
 void ChainBattleTimer::pulse()
 {
-    const std::shared_ptr<engine::DisplayObject> dial = dial_;
-    schedule_.tween(PULSE_SECONDS)
-        ->animate(dial, &engine::DisplayObject::scaleX, &engine::DisplayObject::setScale, PULSE_SCALE)
-        .setRepeatCount(2)
-        .setReverse(true);
+    if (!pulse_) {
+        const std::shared_ptr<engine::DisplayObject> dial = dial_;
+        pulse_ = std::make_shared<engine::Tween>(PULSE_SECONDS);
+        pulse_->animate(dial, &engine::DisplayObject::scaleX, &engine::DisplayObject::setScale, PULSE_SCALE)
+            .setReverse(true);
+    }
+    pulse_->rewind().setRepeatCount(2);
+    schedule_.add(pulse_);
 }
 
 void ChainBattleTimer::dispose()
@@ -246,6 +249,7 @@ void ChainBattleTimer::dispose()
         number_->dispose();
     }
     DisplayObjectContainer::dispose();
+    pulse_.reset();
     dial_.reset();
     numberBox_.reset();
     number_.reset();

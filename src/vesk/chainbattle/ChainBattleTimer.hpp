@@ -81,6 +81,8 @@ private:
     engine::ScheduleGroup& schedule_;
     Owner owner_;
     std::shared_ptr<engine::MovieClip> dial_;
+    // The dial's pulse, made once and rewound on every turn.
+    std::shared_ptr<engine::Tween> pulse_;
     std::shared_ptr<engine::DisplayObjectContainer> numberBox_;
     std::shared_ptr<NormalNumber> number_;
     double time_ = 0, timeMax_ = 0;

@@ -152,6 +152,30 @@ TEST_F(TweenTest, TakenOutAndPutBackKeepsItsProgress)
     EXPECT_TRUE(tween->isFinished());
 }
 
+TEST_F(TweenTest, RewoundTweenPlaysItsRunsAgainFromTheValueItFinds)
+{
+    double v = 0.0;
+    int starts = 0;
+    int completions = 0;
+    const auto tween = juggler_.tween(0.5);
+    tween->animate(v, 10.0).setRepeatCount(2).setReverse(true).onStart([&] { ++starts; }).onComplete([&] {
+        ++completions;
+    });
+    loop_.runFrames(60);
+    EXPECT_NEAR(v, 0.0, 1e-9);
+    ASSERT_EQ(juggler_.size(), 0u);
+    v = 4.0;
+    tween->rewind().setRepeatCount(2);
+    juggler_.add(tween);
+    loop_.runFrames(30);
+    EXPECT_NEAR(v, 10.0, 1e-9);
+    loop_.runFrames(30);
+    EXPECT_NEAR(v, 4.0, 1e-9) << "the second run goes back to the start read after the rewind";
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(juggler_.size(), 0u);
+}
+
 TEST_F(TweenTest, CompleteCallbackMayRestartItsTween)
 {
     double v = 0.0;
