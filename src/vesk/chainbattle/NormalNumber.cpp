@@ -33,27 +33,36 @@ void NormalNumber::setValue(std::int32_t value)
     while (digits_.size() < count) {
         auto clip = BattleClips::create(*bundle_, LINKAGE);
         clip->setX(DIGIT_SPACING * static_cast<float>(digits_.size()));
+        addChild(clip);
         digits_.push_back(std::move(clip));
     }
-    // Unused clips leave the row, so that its width is that of the digits shown; they are kept.
+    // Hiding keeps the unused clips out of the drawing and the bounds without taking them off the
+    // row, which would cost a broadcast on every change of length.
     for (std::size_t k = 0; k < digits_.size(); ++k) {
         engine::MovieClip& digit = *digits_[k];
-        const bool shown = digit.parentRaw() == this;
+        digit.setVisible(k < count);
         if (k < count) {
-            if (!shown) {
-                addChild(digits_[k]);
-            }
             digit.gotoAndStop(BattleClips::numberLabel(text_[k] - '0'));
-        } else if (shown) {
-            removeChild(digit);
         }
     }
+    shown_ = count;
+}
+
+engine::Rectangle NormalNumber::localBounds() const
+{
+    engine::Rectangle all;
+    for (std::size_t k = 0; k < shown_; ++k) {
+        const engine::Rectangle digit = digits_[k]->bounds();
+        all = k == 0 ? digit : all.united(digit);
+    }
+    return all;
 }
 
 void NormalNumber::dispose()
 {
     DisplayObjectContainer::dispose();
     digits_.clear();
+    shown_ = 0;
     bundle_.reset();
 }
 

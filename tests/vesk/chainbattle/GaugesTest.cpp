@@ -125,7 +125,9 @@ TEST_F(GaugesTest, NormalNumbersSpaceTheirDigitsAndShowZeroForNegatives)
                   "number" + std::to_string(k + 1));
     }
     number->setValue(-5);
-    ASSERT_EQ(number->numChildren(), 1U);
+    for (std::size_t k = 0; k < number->numChildren(); ++k) {
+        EXPECT_EQ(number->childAt(k)->visible(), k == 0) << k;
+    }
     EXPECT_EQ(frameOf(*std::static_pointer_cast<engine::MovieClip>(number->childAt(0))), "number0");
     EXPECT_EQ(number->width(), 16);
 }
