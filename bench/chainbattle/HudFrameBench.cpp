@@ -3,7 +3,8 @@
 // tweened, 30 spark trails and a level-20 attack burst at their full particle counts. The update
 // (scheduler and clips) and the draw submission are timed apart on this thread's CPU clock; the
 // figure is their sum against 15% of a 16.7 ms frame (2.5 ms). Allocations per frame are counted
-// after a warm-up, apart for the update and the draw; the baseline is an empty stage's frame.
+// after a warm-up of drawn frames, apart for the update and the draw; the baseline is an empty
+// stage's frame.
 
 #include "vesk/chainbattle/AttackGauge.hpp"
 #include "vesk/chainbattle/ChainBattleHeader.hpp"
@@ -36,6 +37,7 @@ using namespace vesk;
 using namespace vesk::chainbattle;
 
 constexpr double FRAME = 1.0 / 30;
+constexpr double TURN_SECONDS = 4.9;
 constexpr const char* SPARK = R"(<particleEmitterConfig><emitterType value="0"/><maxParticles value="40"/>
 <particleLifeSpan value="0.4"/><speed value="30"/><angleVariance value="180"/><startParticleSize value="14"/>
 <finishParticleSize value="2"/><duration value="-1"/></particleEmitterConfig>)";
@@ -78,8 +80,11 @@ struct Hud {
         if (full) {
             build();
         }
-        for (int i = 0; i < 90; ++i) {
+        // Two turns of the timer: the first draws compile the software GPU's shaders and size the
+        // renderer's buffers, the first finished pulse sizes the scheduler's buffers.
+        for (int i = 0; i < 240; ++i) {
             frame();
+            renderer->renderStage(*stage, 640, 1136);
         }
     }
     ~Hud()
@@ -101,7 +106,7 @@ struct Hud {
         assets->loadQueue({});
 
         timer = ChainBattleTimer::create(bundle, schedule, {[] {}, [] {}, [](std::int32_t) {}});
-        timer->setTime(4.9);
+        timer->setTime(TURN_SECONDS);
         stage->addChild(timer);
         const auto header = ChainBattleHeader::create(bundle);
         header->setMaxHP(5000, 2000);
@@ -138,7 +143,7 @@ struct Hud {
     {
         if (timer) {
             if (timer->time() < 1) {
-                timer->setTime(4.9);
+                timer->setTime(TURN_SECONDS);
             }
             timer->step(FRAME);
         }
