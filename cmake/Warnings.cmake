@@ -1,4 +1,15 @@
 # Warning flags and sanitizers applied per target.
+
+# Optimised builds keep line tables (-g1: lines and functions, no types or locals), compressed
+# (-gz), so that an error's report names the file and line of its frames in a release too. The
+# loader never maps them: they cost file size (about 14 MB on the client), not start-up or memory.
+foreach(_vesk_config RELEASE MINSIZEREL)
+  string(APPEND CMAKE_C_FLAGS_${_vesk_config} " -g1 -gz")
+  string(APPEND CMAKE_CXX_FLAGS_${_vesk_config} " -g1 -gz")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_${_vesk_config} " -gz")
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS_${_vesk_config} " -gz")
+endforeach()
+
 if(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)

@@ -48,6 +48,12 @@ std::optional<std::pair<int, int>> mobileEmulation()
     return std::pair{width, height};
 }
 
+// The client's launch options and the developer aids that the command line also runs.
+std::string usage()
+{
+    return LaunchOptions::usage() + vesk::sspjplayer::SpriteShot::usage();
+}
+
 // Opens the window, runs the start-up and the frame loop until quit (or for the asked frames) and
 // saves the screenshot when asked.
 int run(const LaunchOptions& options)
@@ -125,11 +131,11 @@ int main(int argc, char** argv)
     try {
         options = LaunchOptions::parse(argc, argv);
     } catch (const Error& e) {
-        std::fprintf(stderr, "vesk: %s\n%s", e.what(), LaunchOptions::usage().c_str());
+        std::fprintf(stderr, "vesk: %s\n%s", e.what(), usage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(LaunchOptions::usage().c_str(), stdout);
+        std::fputs(usage().c_str(), stdout);
         return 0;
     }
     try {

@@ -25,13 +25,16 @@ public:
                                 dynamic_cast<const data::CmdErrorSessionInvalid*>(reply.get()) ||
                                 dynamic_cast<const data::CmdServerMaintenance*>(reply.get());
         if (errorReply && !callbackOnError) {
-            fireNetworkErrorEvent();
+            fireNetworkErrorEvent(reply);
         } else if (callback) {
             callback(reply);
         }
         return ++seq_;
     }
-    void fireNetworkErrorEvent() override { ++networkErrors; }
+    void fireNetworkErrorEvent(const std::shared_ptr<data::Message>& /*errorReply*/) override
+    {
+        ++networkErrors;
+    }
 
     bool failSends = false;
     int networkErrors = 0;

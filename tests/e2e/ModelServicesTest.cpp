@@ -111,7 +111,9 @@ TEST_F(ModelServicesTest, StaminaRecoveryByItemAndJewelsAgainstTheDevserver)
         EXPECT_EQ(owned(client, 32), 0u);
 
         r = recover(service, 32);
-        EXPECT_TRUE(r.sent && r.messages.empty() && r.error.empty());
+        EXPECT_TRUE(r.sent && r.error.empty());
+        EXPECT_EQ(r.messages, std::vector<std::optional<std::string>>{std::nullopt})
+            << "the server's refusal ends the request";
         EXPECT_EQ(channel.networkErrors, 1) << "an item the player lacks is refused";
 
         status->jewels = 999;

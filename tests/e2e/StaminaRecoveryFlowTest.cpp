@@ -48,7 +48,10 @@ public:
             },
             callbackOnError, noWait);
     }
-    void fireNetworkErrorEvent() override { channel_.fireNetworkErrorEvent(); }
+    void fireNetworkErrorEvent(const std::shared_ptr<data::Message>& errorReply) override
+    {
+        channel_.fireNetworkErrorEvent(errorReply);
+    }
 
     void deliver()
     {
@@ -193,6 +196,8 @@ TEST_F(StaminaRecoveryFlowTest, EveryEndOfTheFlowAgainstTheDevserver)
         int jewelsAfter;
         int staminaAfter;
         std::vector<std::string> errors{};
+        // A command the devserver answers once with a server error (990101).
+        int serverError = 0;
     };
     const std::vector<Row> rows{
         {"no items",
@@ -302,6 +307,36 @@ TEST_F(StaminaRecoveryFlowTest, EveryEndOfTheFlowAgainstTheDevserver)
          20,
          10,
          {"CmdErrorStatusMismatch"}},
+        {"server error to the jewels",
+         20,
+         10,
+         1,
+         0,
+         false,
+         false,
+         0,
+         {"1", "popup_yes_btn"},
+         {allButtons, jewelQuestion},
+         {81300, 80810},
+         20,
+         10,
+         {},
+         80810},
+        {"server error to the tea",
+         20,
+         10,
+         1,
+         0,
+         false,
+         false,
+         0,
+         {"32", "popup_yes_btn"},
+         {allButtons, "オリジナルティーを1個使って\n行動力を回復しますか？"},
+         {81300, 80710},
+         20,
+         10,
+         {},
+         80710},
         {"failed send, retried",
          20,
          10,
@@ -335,8 +370,14 @@ TEST_F(StaminaRecoveryFlowTest, EveryEndOfTheFlowAgainstTheDevserver)
         options.seedJson = seed(row.jewels, row.stamina, row.half, row.full);
         options.gameDataJson = gameData(row.omitList);
         options.keyHex = "0aff10";
+        options.admin = true;
         devserver::DevServer server(options);
         server.start();
+        if (row.serverError != 0) {
+            const auto fault =
+                "/_admin/fault?cmd=" + std::to_string(row.serverError) + "&reply=990101&count=1";
+            ASSERT_EQ(devserver::test::httpGet(server.port(), fault).status, 200);
+        }
         DevClient client(server.port(), DEVICE, server.key());
         channel = std::make_unique<DeferredChannel>(client);
         channel->failCommand = 80810;
@@ -367,7 +408,7 @@ TEST_F(StaminaRecoveryFlowTest, EveryEndOfTheFlowAgainstTheDevserver)
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->jewels, row.jewelsAfter);
         EXPECT_EQ(stored->stamina, row.staminaAfter);
-        const bool applied = row.sent.size() == 2 && !row.mismatch;
+        const bool applied = row.sent.size() == 2 && !row.mismatch && row.serverError == 0;
         EXPECT_EQ(announced, applied ? 1 : 0);
         if (applied) {
             EXPECT_EQ(std::tie(status->jewels, status->stamina), std::tie(stored->jewels, stored->stamina));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -74,10 +75,12 @@ std::optional<ModuleAddress> moduleOf(void* address)
     return find.found;
 }
 
-// Runs addr2line over one module; gives its output, or nothing when it cannot run.
+// Runs addr2line over one module; gives its output, or nothing when it cannot run. Each address
+// comes as its own line ("0x..."), then a function and a location line for each frame there:
+// the inlined ones innermost first, then the function that they were inlined into.
 std::optional<std::string> runAddr2line(const std::string& module, const std::vector<std::uintptr_t>& offsets)
 {
-    std::vector<std::string> args{"addr2line", "-C", "-f", "-e", module};
+    std::vector<std::string> args{"addr2line", "-C", "-f", "-i", "-a", "-e", module};
     for (const auto offset : offsets) {
         std::array<char, 32> hex{};
         std::snprintf(hex.data(), hex.size(), "0x%llx", static_cast<unsigned long long>(offset));
@@ -147,9 +150,35 @@ void parseLocation(const std::string& text, StackFrame& frame)
     }
 }
 
+// The frames at each address of addr2line's output, in the order of the addresses.
+std::vector<std::vector<StackFrame>> parseAddr2line(const std::string& output)
+{
+    std::vector<std::vector<StackFrame>> addresses;
+    std::istringstream lines(output);
+    std::string function;
+    while (std::getline(lines, function)) {
+        if (function.starts_with("0x")) {
+            addresses.emplace_back();
+            continue;
+        }
+        std::string location;
+        if (addresses.empty() || !std::getline(lines, location)) {
+            break;
+        }
+        StackFrame frame;
+        if (function != "??") {
+            frame.function = function;
+        }
+        parseLocation(location, frame);
+        addresses.back().push_back(std::move(frame));
+    }
+    return addresses;
+}
+
 std::vector<StackFrame> resolveAddresses(const std::vector<void*>& addresses)
 {
-    std::vector<StackFrame> frames(addresses.size());
+    // Each address's frames, innermost first; one unknown frame where nothing is known.
+    std::vector<std::vector<StackFrame>> found(addresses.size(), std::vector<StackFrame>(1));
     std::map<std::string, std::vector<std::size_t>> byModule;
     std::vector<std::uintptr_t> offsets(addresses.size());
     for (std::size_t i = 0; i < addresses.size(); ++i) {
@@ -167,18 +196,17 @@ std::vector<StackFrame> resolveAddresses(const std::vector<void*>& addresses)
         if (!output) {
             continue;
         }
-        std::istringstream lines(*output);
-        for (const auto i : indices) {
-            std::string function;
-            std::string location;
-            if (!std::getline(lines, function) || !std::getline(lines, location)) {
-                break;
+        auto resolved = parseAddr2line(*output);
+        for (std::size_t k = 0; k < indices.size() && k < resolved.size(); ++k) {
+            if (!resolved[k].empty()) {
+                found[indices[k]] = std::move(resolved[k]);
             }
-            if (function != "??") {
-                frames[i].function = function;
-            }
-            parseLocation(location, frames[i]);
         }
+    }
+    std::vector<StackFrame> frames;
+    for (auto& address : found) {
+        frames.insert(frames.end(), std::make_move_iterator(address.begin()),
+                      std::make_move_iterator(address.end()));
     }
     return frames;
 }

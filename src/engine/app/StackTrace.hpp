@@ -30,7 +30,8 @@ public:
     [[nodiscard]] static StackTrace fromResolver(Resolver resolver);
 
     [[nodiscard]] bool empty() const { return !source_; }
-    // The frames, innermost first; resolving may throw an Error.
+    // The frames, innermost first, a function inlined into another as a frame of its own;
+    // resolving may throw an Error.
     [[nodiscard]] std::vector<StackFrame> frames() const;
     // One line per frame: "function at file:line", leaving out what is unknown.
     [[nodiscard]] std::string toString() const;

@@ -52,10 +52,18 @@ void Component::validate()
         return;
     }
     validating_ = true;
+    // A draw that throws has still taken what was invalid: the next invalidation draws again,
+    // without raising the same error at every frame in between.
+    struct EndValidation {
+        Component& component;
+        ~EndValidation()
+        {
+            component.validating_ = false;
+            component.invalid_ = component.delayedInvalid_;
+            component.delayedInvalid_ = 0;
+        }
+    } end{*this};
     draw();
-    validating_ = false;
-    invalid_ = delayedInvalid_;
-    delayedInvalid_ = 0;
 }
 
 void Component::setWidth(float width)

@@ -3,6 +3,7 @@
 #include "vesk/utils/AssetUtil.hpp"
 
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/RegisterClass.hpp"
 
 #include "engine/app/Error.hpp"
 #include "engine/display/EventDispatcher.hpp"
@@ -25,6 +26,22 @@ std::string textOf(const std::shared_ptr<data::Message>& reply)
         handler(std::nullopt);
     }
     throw engine::Error(message);
+}
+
+// An error reply of the channel (990101, 990201, 999001): the handler runs with none, then the
+// channel raises its network-error event with the reply, as it does for a request that does not
+// take error replies.
+bool endOnErrorReply(ICommandChannel& channel, const std::shared_ptr<data::Message>& reply,
+                     const ItemService::Handler& handler)
+{
+    if (!reply || !data::isErrorResponse(reply->cmd())) {
+        return false;
+    }
+    if (handler) {
+        handler(std::nullopt);
+    }
+    channel.fireNetworkErrorEvent(reply);
+    return true;
 }
 
 void tell(const ItemService::Handler& handler, const char* message)
@@ -77,19 +94,24 @@ bool ItemService::useHealingItem(std::uint32_t itemId, Handler handler)
     if (itemId == ITEM_ID_JEWEL) {
         data::CmdRecoveryInJewel request;
         request.jewelAtRequest = static_cast<std::uint32_t>(status()->jewels);
-        sequence = channel_.sendCommand(request, data::CmdRecoveryInJewel::CMD,
-                                        [this, handler](const auto& reply) { onJewelReply(reply, handler); });
+        sequence = channel_.sendCommand(
+            request, data::CmdRecoveryInJewel::CMD,
+            [this, handler](const auto& reply) { onJewelReply(reply, handler); }, true);
     } else {
         data::CmdRecoveryByItem request;
         request.itemId = itemId;
-        sequence = channel_.sendCommand(request, data::CmdRecoveryByItem::CMD,
-                                        [this, handler](const auto& reply) { onItemReply(reply, handler); });
+        sequence = channel_.sendCommand(
+            request, data::CmdRecoveryByItem::CMD,
+            [this, handler](const auto& reply) { onItemReply(reply, handler); }, true);
     }
     return sequence >= 0;
 }
 
 void ItemService::onItemReply(const std::shared_ptr<data::Message>& reply, const Handler& handler)
 {
+    if (endOnErrorReply(channel_, reply, handler)) {
+        return;
+    }
     const auto* resp = dynamic_cast<const data::CmdRecoveryByItemResp*>(reply.get());
     if (!resp) {
         channel_.fireNetworkErrorEvent();
@@ -115,6 +137,9 @@ void ItemService::onItemReply(const std::shared_ptr<data::Message>& reply, const
 
 void ItemService::onJewelReply(const std::shared_ptr<data::Message>& reply, const Handler& handler)
 {
+    if (endOnErrorReply(channel_, reply, handler)) {
+        return;
+    }
     if (dynamic_cast<const data::CmdErrorStatusMismatch*>(reply.get())) {
         channel_.fireNetworkErrorEvent();
         fail(handler, "CmdErrorStatusMismatch");

@@ -53,7 +53,8 @@ public:
 
     // Id 1 recovers with jewels, any other id with that item. False when the request was not
     // sent (and the handler is never called). In every failure path the handler runs, with none,
-    // before the error is raised.
+    // before the error is raised; for an error reply of the channel, that error is the channel's
+    // network-error event with the reply.
     bool useHealingItem(std::uint32_t itemId, Handler handler);
 
 private:

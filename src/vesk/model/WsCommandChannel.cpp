@@ -10,9 +10,9 @@ int WsCommandChannel::sendCommand(const data::Message& cmd, int commandNo, Reply
     return client_.sendCommand(cmd, commandNo, std::move(callback), callbackOnError, noWait);
 }
 
-void WsCommandChannel::fireNetworkErrorEvent()
+void WsCommandChannel::fireNetworkErrorEvent(const std::shared_ptr<data::Message>& errorReply)
 {
-    client_.fireNetworkErrorEvent();
+    client_.fireNetworkErrorEvent(errorReply);
 }
 
 } // namespace vesk::model

@@ -16,7 +16,7 @@ public:
 
     int sendCommand(const data::Message& cmd, int commandNo, ReplyCallback callback, bool callbackOnError,
                     bool noWait) override;
-    void fireNetworkErrorEvent() override;
+    void fireNetworkErrorEvent(const std::shared_ptr<data::Message>& errorReply) override;
 
 private:
     net::WsClient& client_;

@@ -10,7 +10,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace vesk::engine {
@@ -99,6 +102,32 @@ TEST(MixerBackendDeviceTest, TheAudioDeviceOpensWithTheFirstSoundPlayed)
         EXPECT_EQ(backend.mixerVolume(channel->voice()), 128);
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U) << "closed with the backend";
+}
+
+// ALSA with a device that is not there, as on a machine without a sound card: the backend plays
+// on silently, and standard error has one line about it, none of ALSA's own.
+TEST(MixerBackendDeviceTest, WithoutASoundDeviceTheSoundIsSilentWithOneLine)
+{
+    const std::string driver = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::setenv("AUDIODEV", "vesk_no_such_device", 1);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
+    std::string errors;
+    {
+        MixerBackend backend(1);
+        const auto sound = std::make_shared<const Sound>("tone", std::vector<std::int16_t>(4410 * 2, 1000));
+        ::testing::internal::CaptureStderr();
+        const auto channel = backend.play(sound);
+        errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(channel) << "plays on, silent";
+    }
+    ::unsetenv("AUDIODEV");
+    if (!driver.empty()) {
+        ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    }
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(errors.starts_with("No sound device (") && errors.ends_with("): the sound is silent\n"))
+        << errors;
 }
 
 } // namespace

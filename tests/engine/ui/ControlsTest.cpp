@@ -1,5 +1,6 @@
 #include "UiTestSupport.hpp"
 
+#include "engine/app/Error.hpp"
 #include "engine/ui/Alert.hpp"
 #include "engine/ui/Callout.hpp"
 #include "engine/ui/Label.hpp"
@@ -46,6 +47,33 @@ TEST(Component, InitializesOnceOnTheStageAndDrawsWhenInvalid)
     probe->removeFromParent();
     stage->addChild(probe);
     EXPECT_EQ(probe->inits, 1);
+}
+
+TEST(Component, ADrawThatThrowsRaisesAndTheNextInvalidationDrawsAgain)
+{
+    struct Probe : Component {
+        int draws = 0;
+        bool fail = true;
+        void draw() override
+        {
+            ++draws;
+            if (fail) {
+                throw Error("draw failed");
+            }
+        }
+    };
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto probe = std::make_shared<Probe>();
+    stage->addChild(probe);
+    EXPECT_THROW(probe->validate(), Error);
+    EXPECT_EQ(probe->draws, 1);
+    probe->validate();
+    EXPECT_EQ(probe->draws, 1) << "the failed draw took what was invalid";
+    probe->fail = false;
+    probe->invalidate(Component::INVALIDATION_DATA);
+    probe->validate();
+    EXPECT_EQ(probe->draws, 2);
+    EXPECT_FALSE(probe->isInvalid());
 }
 
 TEST(Theme, StylesByKindAndName)

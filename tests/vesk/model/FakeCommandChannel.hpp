@@ -31,7 +31,11 @@ public:
         callbacks.push_back(std::move(callback));
         return static_cast<int>(sent.size());
     }
-    void fireNetworkErrorEvent() override { ++networkErrors; }
+    void fireNetworkErrorEvent(const std::shared_ptr<data::Message>& errorReply) override
+    {
+        ++networkErrors;
+        errorReplies.push_back(errorReply);
+    }
 
     // Delivers a reply to the oldest waiting callback, as the channel does after its bookkeeping.
     void reply(const std::shared_ptr<data::Message>& message)
@@ -55,6 +59,8 @@ public:
     std::vector<ReplyCallback> callbacks;
     int nextResult = 0;
     int networkErrors = 0;
+    // What each network-error event carried (null for none).
+    std::vector<std::shared_ptr<data::Message>> errorReplies;
 };
 
 } // namespace vesk::model::testing

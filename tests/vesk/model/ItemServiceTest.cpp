@@ -2,6 +2,7 @@
 
 #include "vesk/utils/AssetUtil.hpp"
 
+#include "vesk/data/RegisterClass.hpp"
 #include "vesk/model/FakeCommandChannel.hpp"
 #include "support/TempDirectory.hpp"
 
@@ -85,7 +86,8 @@ TEST_P(ItemServiceTest, UseHealingItem)
 
     ASSERT_EQ(channel.sent.size(), 1u);
     const auto& request = channel.sent.front();
-    EXPECT_FALSE(request.callbackOnError || request.noWait);
+    EXPECT_TRUE(request.callbackOnError) << "the flow ends on an error reply too";
+    EXPECT_FALSE(request.noWait);
     if (c.itemId == ItemService::ITEM_ID_JEWEL) {
         EXPECT_EQ(request.commandNo, 80810);
         ASSERT_TRUE(channel.lastSent<data::CmdRecoveryInJewel>());
@@ -98,12 +100,16 @@ TEST_P(ItemServiceTest, UseHealingItem)
     EXPECT_EQ(sent, c.reply != nullptr);
 
     std::string error;
-    if (c.reply) {
+    const auto reply = c.reply ? c.reply() : nullptr;
+    if (reply) {
         try {
-            channel.reply(c.reply());
+            channel.reply(reply);
         } catch (const engine::Error& e) {
             error = e.what();
         }
+    }
+    if (reply && data::isErrorResponse(reply->cmd())) {
+        EXPECT_EQ(channel.errorReplies, std::vector{reply}) << "the error event carries the reply";
     }
     EXPECT_EQ(error, c.error);
     if (c.message) {
@@ -137,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"item_other", 32, plain<data::CmdGetUserStatusResp>(), NONE, 10, 50, 90000, false, 1,
                      "CmdRecoveryByItem: Unknown response: [object CmdGetUserStatusResp]"},
         RecoveryCase{"item_unsent", 32, nullptr, std::nullopt, 10, 50, 90000, false, 0, ""},
+        RecoveryCase{"item_server_error", 32, plain<data::CmdErrorOnServer>(), NONE, 10, 50, 90000, false, 1,
+                     ""},
+        RecoveryCase{"item_session_invalid", 33, plain<data::CmdErrorSessionInvalid>(), NONE, 10, 50, 90000,
+                     false, 1, ""},
         RecoveryCase{"jewel_ok", 1, inJewel(0, 60, 40, 0), RECOVERED, 60, 40, 0, true, 0, ""},
         RecoveryCase{"jewel_short", 1, inJewel(1, 10, 3, 0), "ジュエル不足です。", 10, 3, 90000, true, 0, ""},
         RecoveryCase{"jewel_full", 1, inJewel(2, 60, 50, 0),
@@ -148,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                      1, "CmdErrorStatusMismatch"},
         RecoveryCase{"jewel_other", 1, plain<data::CmdGetUserStatusResp>(), NONE, 10, 50, 90000, false, 1,
                      "CmdRecoveryInJewel: Unknown response: [object CmdGetUserStatusResp]"},
-        RecoveryCase{"jewel_unsent", 1, nullptr, std::nullopt, 10, 50, 90000, false, 0, ""}),
+        RecoveryCase{"jewel_unsent", 1, nullptr, std::nullopt, 10, 50, 90000, false, 0, ""},
+        RecoveryCase{"jewel_server_error", 1, plain<data::CmdErrorOnServer>(), NONE, 10, 50, 90000, false, 1,
+                     ""},
+        RecoveryCase{"jewel_maintenance", 1, plain<data::CmdServerMaintenance>(), NONE, 10, 50, 90000, false,
+                     1, ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ItemServiceTableTest, BuiltInItemsAndIconFiles)

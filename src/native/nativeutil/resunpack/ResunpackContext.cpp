@@ -150,7 +150,7 @@ private:
     {
         std::uint64_t length = 0;
         try {
-            StagingTree tree(staging, context_.options_.writeFile);
+            StagingTree tree(staging, context_.options_.writeFile, context_.options_.sync);
             PackReader reader(tree);
             reader_ = &reader;
             if (!download()) {

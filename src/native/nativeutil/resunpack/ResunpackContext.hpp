@@ -1,7 +1,8 @@
 #pragma once
 // The real unpacker: one worker thread takes jobs and tree removals in order. A job streams the
 // pack with libcurl into the pack reader, writes entries into a staging directory beside the
-// resource directory, and moves them into place once the whole pack checked out. Destruction
+// resource directory, and moves them into place once the whole pack checked out; it reports
+// FINISHED only once the new files and their move are synced to disk. Destruction
 // stops a transfer at once and joins the thread.
 
 #include "native/common/StatusQueue.hpp"
@@ -26,6 +27,8 @@ struct ResunpackOptions {
     std::chrono::milliseconds progressInterval{33};
     // Writes staged files; tests put failures in.
     WriteFunction writeFile;
+    // Syncs the written files and the changed folders to disk; tests watch it.
+    SyncFunction sync;
 };
 
 class ResunpackContext final : public IResunpackContext {

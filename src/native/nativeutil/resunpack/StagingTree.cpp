@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 namespace vesk::native::resunpack {
 namespace {
@@ -33,8 +35,8 @@ detail::Fd openDir(int at, const char* name)
 
 } // namespace
 
-StagingTree::StagingTree(std::string staging, WriteFunction write)
-    : staging_(std::move(staging)), write_(std::move(write)),
+StagingTree::StagingTree(std::string staging, WriteFunction write, SyncFunction sync)
+    : staging_(std::move(staging)), write_(std::move(write)), sync_(std::move(sync)),
       root_(::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
 {
     if (!root_) {
@@ -42,6 +44,45 @@ StagingTree::StagingTree(std::string staging, WriteFunction write)
     }
     if (!write_) {
         write_ = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); };
+    }
+    if (!sync_) {
+        sync_ = [](int fd) { return ::fsync(fd); };
+    }
+}
+
+void StagingTree::sync(int fd, const std::string& what) const
+{
+    // EINVAL: a file system that has nothing to sync.
+    if (sync_(fd) != 0 && errno != EINVAL) {
+        writeFailed(errno, "sync " + what);
+    }
+}
+
+void StagingTree::syncFolders(const detail::Fd& root, const std::vector<std::string>& names,
+                              const std::string& what) const
+{
+    std::set<std::string> folders;
+    for (const auto& name : names) {
+        for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+            folders.insert(name.substr(0, slash));
+        }
+    }
+    sync(root.get(), what);
+    for (const auto& folder : folders) {
+        detail::Fd current;
+        std::size_t start = 0;
+        while (start <= folder.size()) {
+            const auto end = std::min(folder.find('/', start), folder.size());
+            current =
+                openDir(current ? current.get() : root.get(), folder.substr(start, end - start).c_str());
+            if (!current) {
+                break;
+            }
+            start = end + 1;
+        }
+        if (current) {
+            sync(current.get(), what + "/" + folder);
+        }
     }
 }
 
@@ -120,6 +161,7 @@ void StagingTree::onPutData(std::span<const std::uint8_t> plain)
 
 void StagingTree::onPutEnd()
 {
+    sync(file_.get(), puts_.back());
     if (const int error = file_.close(); error != 0) {
         writeFailed(error, "close " + puts_.back());
     }
@@ -129,6 +171,7 @@ void StagingTree::moveInto(const std::string& base)
 {
     file_.reset();
     cachedDir_.reset();
+    syncFolders(root_, puts_, "the staged folders");
     if (kind_ == PackKind::Full) {
         swapWith(base);
     } else {
@@ -138,7 +181,15 @@ void StagingTree::moveInto(const std::string& base)
 
 void StagingTree::swapWith(const std::string& base)
 {
+    // Staging and base share their parent folder, which the move changes.
+    const std::string parentPath = base.substr(0, base.rfind('/'));
+    const detail::Fd parent(
+        ::open(parentPath.empty() ? "/" : parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent) {
+        writeFailed(errno, "open the resource directory's parent");
+    }
     if (::renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, base.c_str(), RENAME_EXCHANGE) == 0) {
+        sync(parent.get(), "the resource directory's parent");
         return;
     }
     if (errno != EINVAL && errno != ENOSYS) {
@@ -154,6 +205,7 @@ void StagingTree::swapWith(const std::string& base)
         (void)::rename(old.c_str(), base.c_str());
         writeFailed(error, "move the new tree in");
     }
+    sync(parent.get(), "the resource directory's parent");
     (void)RemoveTree::path(old);
 }
 
@@ -185,6 +237,9 @@ void StagingTree::moveFilesInto(const std::string& base)
         }
     }
     applyDeletes(target);
+    std::vector<std::string> changed = puts_;
+    changed.insert(changed.end(), deletes_.begin(), deletes_.end());
+    syncFolders(target, changed, "the resource directory");
 }
 
 void StagingTree::applyDeletes(const detail::Fd& base)

@@ -183,6 +183,17 @@ void SpriteShot::write(const SpriteShotOptions& options)
     project->dispose();
 }
 
+std::string SpriteShot::usage()
+{
+    return "   or: vesk --sprite FILE [--pack NAME] [--anime NAME] [--frame N] --screenshot OUT.png\n"
+           "  --sprite FILE         draw one frame of an animation of the sprite project FILE (a project,\n"
+           "                        pack or cell-map file, plain or \"z\") headless, write it and quit\n"
+           "    --pack NAME         the animation pack (default: the first)\n"
+           "    --anime NAME        the animation (default: the pack's first)\n"
+           "    --frame N           the frame, counted from 0 (default: 0)\n"
+           "    --screenshot OUT.png  the PNG to write\n";
+}
+
 std::optional<int> SpriteShot::run(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);

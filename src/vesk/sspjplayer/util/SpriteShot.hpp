@@ -27,6 +27,8 @@ public:
     // The exit status when the arguments ask for the aid, nothing otherwise; errors go to
     // standard error.
     [[nodiscard]] static std::optional<int> run(int argc, char** argv);
+    // The aid's lines of `vesk --help`.
+    [[nodiscard]] static std::string usage();
     // Nothing without "--sprite"; throws Error for a missing or malformed value.
     [[nodiscard]] static std::optional<SpriteShotOptions> parse(const std::vector<std::string>& arguments);
     // Throws Error when the project does not load or the animation or frame is not there.

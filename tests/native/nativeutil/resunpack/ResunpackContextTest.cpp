@@ -12,8 +12,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <set>
 
 namespace vesk::native::resunpack {
 namespace {
@@ -202,6 +204,92 @@ TEST_F(ResunpackContextTest, AFullDiskIsParseErrorThreeAndLeavesTheOldTree)
     EXPECT_EQ(reports.back().level, "3");
     EXPECT_EQ(readTree(base_), withFolders(kVersion1));
     EXPECT_EQ(besideBase(), std::vector<std::string>{"res"});
+}
+
+// The seam over the unpacker's syncs puts each one into the report queue, so that its order
+// against the job's reports shows: "sync" with where it synced (the staging tree, the resource
+// directory "res" or its parent) and whether the new tree was in place by then.
+TEST_F(ResunpackContextTest, TheNewFilesAndTheirMoveAreOnDiskBeforeTheJobFinishes)
+{
+    struct Case {
+        const char* name;
+        PackKind kind;
+        Tree puts;
+        std::vector<std::string> deletes;
+        std::set<std::string> stagedSyncs;
+        std::set<std::string> movedSyncs;
+    };
+    const std::set<std::string> stagedFolders{"staging", "staging/new", "staging/ui", "staging/ui/top",
+                                              "staging/ui/top/image"};
+    std::set<std::string> fullStaged = stagedFolders;
+    fullStaged.insert(
+        {"staging/xml", "staging/xml/a.xml", "staging/new/b.txt", "staging/ui/top/image/top.jpg"});
+    std::set<std::string> diffStaged = stagedFolders;
+    diffStaged.insert({"staging/new/b.txt", "staging/ui/top/image/top.jpg"});
+    const std::vector<Case> cases{
+        {"full", PackKind::Full, kVersion2, {}, fullStaged, {"parent"}},
+        // The folders whose entries the move changes: where files came in or went.
+        {"diff",
+         PackKind::Diff,
+         {{"ui/top/image/top.jpg", "top v2"}, {"new/b.txt", "hello"}},
+         {"old"},
+         diffStaged,
+         {"res", "res/new", "res/ui/top/image"}},
+    };
+    const std::string parent = std::filesystem::canonical(dir_.path()).string();
+    const auto where = [parent](int fd) {
+        std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+        if (path == parent) {
+            return std::string("parent");
+        }
+        path = path.substr(parent.size() + 1);
+        if (path.starts_with(".res.resunpack-")) {
+            const auto slash = path.find('/');
+            return "staging" + (slash == std::string::npos ? "" : path.substr(slash));
+        }
+        return path;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(base_);
+        writeTree(base_, kVersion1);
+        makeContext({.sync = [&](int fd) {
+            const bool moved = std::filesystem::exists(base_ + "/new/b.txt");
+            queue_.push({"sync", where(fd), moved ? "moved" : "staged"});
+            return ::fsync(fd);
+        }});
+        Bytes handle;
+        ASSERT_EQ(
+            context_->resunpackStart(
+                handle, serve("/" + std::string(c.name), makePack(c.kind, 2, c.puts, c.deletes)), base_),
+            0);
+        std::set<std::string> staged;
+        std::set<std::string> moved;
+        std::string end;
+        while (const auto report = testing::waitForReport(queue_)) {
+            if (report->context != "sync") {
+                if (testing::isTerminalReport(report->code)) {
+                    end = report->code;
+                    break;
+                }
+                continue;
+            }
+            if (report->level == "staged") {
+                EXPECT_TRUE(moved.empty()) << report->code << " synced after the move";
+                staged.insert(report->code);
+            } else {
+                moved.insert(report->code);
+            }
+        }
+        EXPECT_EQ(end, FINISHED);
+        EXPECT_EQ(readTree(base_), withFolders(kVersion2));
+        EXPECT_TRUE(std::includes(staged.begin(), staged.end(), c.stagedSyncs.begin(), c.stagedSyncs.end()))
+            << "synced before the move: " << ::testing::PrintToString(staged);
+        EXPECT_TRUE(std::includes(moved.begin(), moved.end(), c.movedSyncs.begin(), c.movedSyncs.end()))
+            << "synced after the move, before the end: " << ::testing::PrintToString(moved);
+        (void)context_->resunpackEnd(handle);
+        expectNothingMoreBefore();
+    }
 }
 
 TEST_F(ResunpackContextTest, AStallEndsAsADownloadErrorAndALeftoverStagingGoesAtTheNextJob)
