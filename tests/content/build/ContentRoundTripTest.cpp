@@ -24,6 +24,7 @@
 #include "native/nativeutil/ZContainer.hpp"
 
 #include "engine/display/GlTestContext.hpp"
+#include "support/BgraPixels.hpp"
 #include "support/TempDirectory.hpp"
 
 #include <gtest/gtest.h>
@@ -442,17 +443,7 @@ TEST_F(ContentRoundTripTest, ThePopupProjectPlaysInTheClientsPlayer)
     put("popup.ssae", plainText(res.at("all/popup/popup.ssaez")));
     put("popup.ssce", plainText(res.at("all/popup/popup.sscez")));
     const native::BgraImage sheet = picture(res.at("all/popup/popup.rqz"));
-    engine::Pixels pixels;
-    pixels.width = static_cast<int>(sheet.width);
-    pixels.height = static_cast<int>(sheet.height);
-    pixels.rgba.resize(sheet.pixels.size());
-    for (std::size_t i = 0; i < sheet.pixels.size(); i += 4) {
-        pixels.rgba[i] = sheet.pixels[i + 2];
-        pixels.rgba[i + 1] = sheet.pixels[i + 1];
-        pixels.rgba[i + 2] = sheet.pixels[i];
-        pixels.rgba[i + 3] = sheet.pixels[i + 3];
-    }
-    engine::PngFile::write((dir.path() / "popup.png").string(), pixels);
+    engine::PngFile::write((dir.path() / "popup.png").string(), vesk::testing::rgbaPixels(sheet));
 
     const auto shot = [&](int frame) {
         const std::string file = (dir.path() / ("frame" + std::to_string(frame) + ".png")).string();

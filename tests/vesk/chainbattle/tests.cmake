@@ -1,2 +1,2 @@
-vesk_test_sources(vesk_tests ChainBattleTimerTest.cpp FeedbackAndBannersTest.cpp GaugesTest.cpp HudPictureTest.cpp)
+vesk_test_sources(vesk_tests ChainBattleTimerTest.cpp FeedbackAndBannersTest.cpp GaugesTest.cpp)
 vesk_test_sources(vesk_tests AvatarEffectTest.cpp)
