@@ -1,5 +1,5 @@
-// The area map's icon taps on a small map: the quest request that cannot be sent, and what a map
-// disposed mid-zoom leaves running.
+// The area map's taps on a small map: the quest request that cannot be sent, the arrows during and
+// after the opening, the banner's links, and what a map disposed mid-zoom leaves running.
 
 #include "vesk/quest/display/AreaMap.hpp"
 
@@ -17,6 +17,9 @@
 #include "engine/ui/ScrollContainer.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -54,13 +57,16 @@ protected:
         engine::PopUpManager::install(nullptr);
     }
 
-    std::shared_ptr<AreaMap> open()
+    std::shared_ptr<AreaMap> open(std::shared_ptr<data::CmddBanner> banner = nullptr)
     {
         AreaMap::Services services;
         services.channel = channel;
+        services.navigateToUrn = [this](const std::string& urn, const std::string& affiliation) {
+            navigations.push_back(urn + " " + affiliation);
+        };
         auto map = std::make_shared<AreaMap>(
-            assets, AreaMapData::loadFromXml(document.document_element(), "areaMap_01.xml"), areas, nullptr,
-            Quest::CLIPPING_LEVEL, std::move(services));
+            assets, AreaMapData::loadFromXml(document.document_element(), "areaMap_01.xml"), areas,
+            std::move(banner), Quest::CLIPPING_LEVEL, std::move(services));
         map->setSize(640, 1136);
         stage->addChild(map);
         map->validate();
@@ -75,12 +81,13 @@ protected:
         }
         return nullptr;
     }
-    int questRequests() const
+    int requests(int commandNo) const
     {
         return static_cast<int>(
             std::count_if(channel->sent.begin(), channel->sent.end(),
-                          [](const auto& sent) { return sent.commandNo == data::CmdGetQuestList::CMD; }));
+                          [commandNo](const auto& sent) { return sent.commandNo == commandNo; }));
     }
+    int questRequests() const { return requests(data::CmdGetQuestList::CMD); }
 
     engine::testing::GlTestContext gl{64, 64};
     // The manager the map's question goes to.
@@ -91,6 +98,7 @@ protected:
         std::make_shared<model::testing::FakeCommandChannel>();
     pugi::xml_document document;
     AreaMap::AreaTable areas;
+    std::vector<std::string> navigations;
 };
 
 TEST_F(AreaMapTest, AQuestRequestThatCannotBeSentAsksToSendAgain)
@@ -147,6 +155,41 @@ TEST_F(AreaMapTest, AnArrowScrollsOneViewportOnceTheOpeningHasPlayed)
     player.tap("quest_under");
     juggler.advanceTime(AreaMap::SCROLL_SECONDS);
     EXPECT_FLOAT_EQ(map->viewport()->verticalScrollPosition(), map->viewport()->height());
+}
+
+TEST_F(AreaMapTest, ABannerTapSoundsReportsTheTapAndFollowsItsLink)
+{
+    struct Row {
+        const char* name;
+        const char* link;
+        std::optional<int> zoomedArea;
+        std::vector<std::string> navigations;
+        int tapsRecorded;
+    };
+    const Row rows[] = {
+        {"an area link zooms into its area", "urn:quest:area:2", 2, {}, 1},
+        {"another link goes to the root frame", "urn:shop:top", std::nullopt, {"urn:shop:top banner7"}, 1},
+        {"an empty link only sounds", "", std::nullopt, {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        channel->sent.clear();
+        navigations.clear();
+        auto banner = std::make_shared<data::CmddBanner>();
+        banner->imgFileName = "ad_quest_01";
+        banner->link = row.link;
+        const auto map = open(banner);
+        auto& player = lastPlayer();
+        player.finish();
+        (void)takeSounds();
+
+        player.tap(AreaMap::BANNER_PART_NAME);
+        EXPECT_EQ(takeSounds(), std::vector<std::string>{"se_001"});
+        EXPECT_EQ(requests(data::CmdTapBanner::CMD), row.tapsRecorded);
+        EXPECT_EQ(map->selectedArea(), row.zoomedArea);
+        EXPECT_EQ(navigations, row.navigations);
+        map->removeFromParent(true);
+    }
 }
 
 TEST_F(AreaMapTest, AMapDisposedDuringItsZoomOrItsRetryQuestionRunsNothingMore)
