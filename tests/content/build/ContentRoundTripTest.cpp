@@ -329,6 +329,8 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         int minFrames;
         std::vector<std::string> labels;
         std::vector<std::string> parts;
+        // The first frame a label may stand on.
+        int labelsFrom = 0;
     };
     const Wanted wanted[] = {
         {"all/start/start", "start_btn", 1, {}, {"s_data", "s_inquiry"}},
@@ -341,8 +343,26 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         {"all/common/common_6", "common_foundation_2", 1, {}, {"common_ok_btn"}},
         // The title bar's opening is 14 frames from "_start"; the closing label comes after it.
         {"all/common/common_4", "common_title_rule", 15, {}, {"common_back_btn"}},
-        {"all/common/common_4", "common_title_tutorial", 16, {"t_tutorial_end"}, {"common_back_btn"}},
+        {"all/common/common_4", "common_title_tutorial", 16, {"t_tutorial_end"}, {"common_back_btn"}, 15},
         {"all/sample/toggle", "toggle", 1, {}, {"toggle_btn_1", "toggle_btn_2", "toggle_btn_3"}},
+        // The story's casts, effects and avatar faces.
+        {"adv/cast/cast_ch01", "normal", 21, {"a", "b", "c"}, {"body", "face"}},
+        {"adv/cast/cast_ch01", "talk", 21, {"a", "b", "c"}, {"body", "face"}},
+        {"adv/cast/cast_ch02", "normal", 21, {"a", "b", "c"}, {"body", "face"}},
+        {"adv/cast/cast_ch02", "talk", 21, {"a", "b", "c"}, {"body", "face"}},
+        {"adv/effect/eff_sparkle", "sparkle", 2, {}, {"star1"}},
+        {"adv/effect/eff_burst", "burst", 2, {}, {"ring"}},
+        {"avatar/animation/avatar_effect",
+         "avatar_effect_story",
+         5,
+         {"avatar_eff_surpris_start", "avatar_eff_despair_start", "avatar_eff_anger_start",
+          "avatar_eff_impatience_start", "avatar_eff_love_start"},
+         {"flash"}},
+        {"avatar/animation/avatar_party",
+         "wait",
+         21,
+         {"surprise", "despair", "anger", "impatience", "love", "smile"},
+         {"body"}},
     };
     const FileTree& res = built_->res.front().tree;
     for (const Wanted& w : wanted) {
@@ -357,7 +377,7 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         EXPECT_GE(anime.frameCount(), w.minFrames);
         for (const std::string& label : w.labels) {
             ASSERT_TRUE(anime.labels().contains(label)) << label;
-            EXPECT_GT(anime.labels().at(label), 14) << label;
+            EXPECT_GE(anime.labels().at(label), w.labelsFrom) << label;
         }
         for (const std::string& part : w.parts) {
             const auto partAnime = anime.partAnime(part);
