@@ -4,7 +4,9 @@
 // reads a reply; and a bystander that asks for its status every 2 ms. Prints the devserver's peak
 // resident memory during the mix against its idle memory (target: at most 1.1 x, plus a few MB),
 // and the bystander's p99 latency against its p99 alone (target: at most 2 x). Each of five runs
-// starts a fresh devserver; the figures are their medians.
+// starts a fresh devserver; the figures are their medians. Arguments: another build of the
+// executable, to compare; the parts of the mix to run, "h" (unfinished messages), "b" (largest
+// requests) and "s" (the client that does not read), all by default.
 
 #include "BenchSocket.hpp"
 #include "Latencies.hpp"
@@ -181,7 +183,6 @@ RunFigures run(const std::string& binary, const std::string& parts)
 
 int main(int argc, char** argv)
 {
-    // Another build of the executable may be given, to compare.
     const std::string binary = argc > 1 ? argv[1] : VESK_DEVSERVER_BIN;
     std::vector<double> memoryRatios;
     std::vector<double> extraMbs;

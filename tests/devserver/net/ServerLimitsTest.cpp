@@ -215,6 +215,28 @@ TEST(ServerLimitsTest, OnceAdmittedAMessageOfSeveralMiBIsServed)
     EXPECT_TRUE(f.echoes(player, Bytes(3 * MIB, 0x61)));
 }
 
+TEST(ServerLimitsTest, AnAnswerReplayedOnAnotherConnectionIsRefused)
+{
+    Fixture f(ServerLimits{});
+    HandClient first(f.server.port());
+    ASSERT_EQ(first.upgrade(), 101);
+    const auto nonce = first.hello();
+    ASSERT_TRUE(nonce);
+    const auto answer =
+        native::ws::encodeAnswer({f.game.known, native::ws::handshakeMac(f.key, *nonce, f.game.known)});
+    HandClient replay(f.server.port());
+    ASSERT_EQ(replay.upgrade(), 101);
+    ASSERT_TRUE(replay.hello());
+    ASSERT_TRUE(replay.send(answer));
+    const auto result = replay.receive();
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(native::ws::decodeResult(*result)->accepted);
+    EXPECT_TRUE(replay.closedWithin(10s));
+    ASSERT_TRUE(first.send(answer));
+    ASSERT_TRUE(first.receive());
+    EXPECT_TRUE(f.echoes(first, {7}));
+}
+
 TEST(ServerLimitsTest, UpgradesOnlyOnTheGamePath)
 {
     Fixture f(ServerLimits{}, "/play");
