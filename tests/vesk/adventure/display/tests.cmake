@@ -1,2 +1,2 @@
 vesk_test_sources(vesk_tests AvatarControllerTest.cpp CastControllerTest.cpp EffectPlayerTest.cpp
-                  LoadingDialogTest.cpp TransitionPlayerTest.cpp)
+                  LoadingDialogTest.cpp StageGoldenTest.cpp TransitionPlayerTest.cpp)
