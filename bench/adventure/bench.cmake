@@ -1,3 +1,7 @@
 vesk_bench(scenario_load_bench ${CMAKE_CURRENT_LIST_DIR}/ScenarioLoadBench.cpp)
 target_link_libraries(scenario_load_bench PRIVATE vesk_client)
 target_include_directories(scenario_load_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/ui)
+vesk_bench(adventure_stage_bench ${CMAKE_CURRENT_LIST_DIR}/StageFrameBench.cpp)
+target_link_libraries(adventure_stage_bench PRIVATE vesk_client)
+target_include_directories(adventure_stage_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+target_compile_definitions(adventure_stage_bench PRIVATE VESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
