@@ -43,7 +43,12 @@ public:
             }
             argv.push_back(arg);
         }
-        spawn(argv);
+        try {
+            spawn(argv);
+        } catch (...) {
+            std::filesystem::remove_all(dir_);
+            throw;
+        }
     }
     DevserverProcess(const DevserverProcess&) = delete;
     DevserverProcess& operator=(const DevserverProcess&) = delete;
