@@ -1,5 +1,7 @@
 #include "vesk/adventure/display/EffectPlayer.hpp"
 
+#include "vesk/common/utils/SoundManager.hpp"
+#include "vesk/model/data/Setting.hpp"
 #include "vesk/sspjplayer/player/AnimePlayer.hpp"
 
 #include "engine/display/GlTestContext.hpp"
@@ -55,6 +57,11 @@ protected:
 
 TEST_F(EffectPlayerTest, WithoutLoopItFreesItselfAtTheEndAndItsSoundPlaysOnceAtFullVolume)
 {
+    // The reader has turned sound effects off: the effect's sound does not go through the manager.
+    auto setting = std::make_shared<model::Setting>();
+    setting->seVolume = 0;
+    common::SoundManager::instance().setSetting(setting);
+    common::SoundManager::instance().setBackend(audio);
     EffectPlayer effect(owner, node("fx", false), owner.layer);
     EXPECT_EQ(effect.id(), "fx");
     effect.play();
@@ -74,6 +81,8 @@ TEST_F(EffectPlayerTest, WithoutLoopItFreesItselfAtTheEndAndItsSoundPlaysOnceAtF
     EXPECT_FALSE(effect.player());
     EXPECT_EQ(owner.layer->numChildren(), 0U);
     EXPECT_EQ(audio->log().size(), 1U);
+    common::SoundManager::instance().setBackend(nullptr);
+    common::SoundManager::instance().setSetting(nullptr);
 }
 
 TEST_F(EffectPlayerTest, WithLoopItPlaysUntilExit)
