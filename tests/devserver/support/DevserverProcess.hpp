@@ -46,6 +46,13 @@ public:
         try {
             spawn(argv);
         } catch (...) {
+            if (pid_ > 0) {
+                ::kill(pid_, SIGTERM);
+                ::waitpid(pid_, nullptr, 0);
+            }
+            if (out_ != nullptr) {
+                std::fclose(out_);
+            }
             std::filesystem::remove_all(dir_);
             throw;
         }
