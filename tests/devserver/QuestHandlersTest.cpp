@@ -14,6 +14,7 @@ namespace {
 
 using namespace vesk::data;
 using test::DevClient;
+using test::httpGet;
 
 const std::string SEED = R"({"players": [
   {"uiid": "0123abcd-0000-4000-8000-00000000000f", "name": "Reader", "stamina": 10, "maxStamina": 20}]})";
@@ -61,9 +62,26 @@ std::shared_ptr<Message> quests(DevClient& client, Uint areaId)
     return client.call(request);
 }
 
+// Position to picture and link, as 110300 answers them.
+using BannerTexts = std::map<std::string, std::pair<std::string, std::string>>;
+
+BannerTexts banners(DevClient& client)
+{
+    CmdGetBanner request;
+    request.positions = std::vector<std::uint32_t>{3, 7};
+    BannerTexts listed;
+    const auto resp = as<CmdGetBannerResp>(client.call(request));
+    if (resp && resp->bannerMap) {
+        for (const auto& [position, banner] : *resp->bannerMap) {
+            listed[position] = {banner->imgFileName.value_or("null"), banner->link.value_or("null")};
+        }
+    }
+    return listed;
+}
+
 class QuestHandlersTest : public ::testing::Test {
 protected:
-    std::unique_ptr<DevServer> server = test::startSeededServer(SEED, GAME_DATA);
+    std::unique_ptr<DevServer> server = test::startSeededServer(SEED, GAME_DATA, true);
 };
 
 TEST_F(QuestHandlersTest, OpenAreasAreNewUntilTheirQuestsAreAskedForAndLockedOrUnknownAreasAreRefused)
@@ -102,6 +120,34 @@ TEST_F(QuestHandlersTest, BannersComeByPositionAbsentWhereUnsetAndATapIsAnswered
     EXPECT_EQ(resp->bannerMap->front().second->imgFileName, std::optional<std::string>("ad_quest_01"));
     EXPECT_EQ(resp->bannerMap->front().second->link, std::optional<std::string>("urn:quest:area:1"));
     EXPECT_TRUE(as<CmdTapBannerResp>(client.call(CmdTapBanner{})));
+}
+
+TEST_F(QuestHandlersTest, TheAdminSwitchSetsUnsetsOrEmptiesABannerAndRefusesWhatItCannotApply)
+{
+    DevClient client(server->port(), uiid(0x0f), server->key());
+    const std::pair<std::string, std::string> content{"ad_quest_01", "urn:quest:area:1"};
+    const struct {
+        std::string call;
+        int status;
+        BannerTexts after;
+    } steps[] = {
+        {"position=7&empty=link", 200, {{"7", {"ad_quest_01", ""}}}},
+        {"position=7&empty=picture", 200, {{"7", {"", ""}}}},
+        {"position=7&imgFileName=ad_sample_01&link=urn%3Ashop%3Atop",
+         200,
+         {{"7", {"ad_sample_01", "urn:shop:top"}}}},
+        {"position=3&imgFileName=ad_home_01",
+         200,
+         {{"3", {"ad_home_01", ""}}, {"7", {"ad_sample_01", "urn:shop:top"}}}},
+        {"position=7&unset=1", 200, {{"3", {"ad_home_01", ""}}}},
+        {"position=7&empty=link", 400, {{"3", {"ad_home_01", ""}}}},
+        {"position=3&empty=title", 400, {{"3", {"ad_home_01", ""}}}},
+    };
+    EXPECT_EQ(banners(client), (BannerTexts{{"7", content}}));
+    for (const auto& step : steps) {
+        EXPECT_EQ(httpGet(server->port(), "/_admin/banner?" + step.call).status, step.status) << step.call;
+        EXPECT_EQ(banners(client), step.after) << step.call;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <openssl/rand.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <cstdio>
 #include <map>
 
@@ -91,6 +92,29 @@ PackFault packFaultOf(const std::map<std::string, std::string>& query)
     return fault;
 }
 
+// /_admin/banner at a position: sets it to imgFileName and link, or with unset=1 removes it, or with
+// empty=link or empty=picture empties that field of its banner.
+void switchBanner(BannerBoard& banners, const std::map<std::string, std::string>& query)
+{
+    const auto position = intParam(query, "position", 0);
+    const auto text = [&](const char* name) {
+        const auto it = query.find(name);
+        return it == query.end() ? std::string() : it->second;
+    };
+    const auto empty = text("empty");
+    if (intParam(query, "unset", 0) != 0) {
+        banners.unset(position);
+    } else if (empty == "link") {
+        banners.emptyLink(position);
+    } else if (empty == "picture") {
+        banners.emptyPicture(position);
+    } else if (empty.empty()) {
+        banners.set({position, text("imgFileName"), text("link")});
+    } else {
+        throw std::invalid_argument("empty is link or picture, not " + empty);
+    }
+}
+
 } // namespace
 
 DevServer::DevServer(DevServerOptions options)
@@ -99,7 +123,8 @@ DevServer::DevServer(DevServerOptions options)
       codes_(std::make_unique<TransferCodeStore>(*db_, *players_)),
       game_(std::make_unique<GameService>(*players_, systemNowMs)),
       model_(std::make_unique<ModelStore>(*db_)),
-      gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{})
+      gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{}),
+      banners_(std::make_unique<BannerBoard>(gameData_.banners))
 {
     if (options_.keyHex) {
         key_ = parseHex(*options_.keyHex);
@@ -121,7 +146,7 @@ DevServer::DevServer(DevServerOptions options)
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, *model_, gameData_);
-    registerQuestHandlers(*game_, gameData_);
+    registerQuestHandlers(*game_, gameData_, *banners_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
                                                      game_.get(), options_.wsPath, options_.limits});
@@ -214,6 +239,8 @@ HttpResponse DevServer::admin(const HttpRequest& request)
             return {200,
                     {{"Content-Type", "application/json"}},
                     "{\"requests\":" + std::to_string(packs_->requestCount(param("path"))) + "}"};
+        } else if (path == "/_admin/banner") {
+            switchBanner(*banners_, query);
         } else if (path == "/_admin/seed") {
             players_->seed(request.body, game_->nowMs());
             model_->seed(request.body, *players_, game_->nowMs());

@@ -3,6 +3,7 @@
 // loopback listener. Tests start it in-process on a free port.
 
 #include "devserver/db/Database.hpp"
+#include "devserver/game/BannerBoard.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/ModelStore.hpp"
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<GameService> game_;
     std::unique_ptr<ModelStore> model_;
     GameData gameData_;
+    std::unique_ptr<BannerBoard> banners_;
     std::vector<std::uint8_t> key_;
     std::unique_ptr<ConfigService> config_;
     std::unique_ptr<PackService> packs_;

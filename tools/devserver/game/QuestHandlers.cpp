@@ -1,5 +1,6 @@
 #include "devserver/game/QuestHandlers.hpp"
 
+#include "devserver/game/BannerBoard.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
 #include "vesk/data/Messages.hpp"
@@ -84,19 +85,16 @@ Replies questList(CommandContext& ctx, const GameData& data, const CmdGetQuestLi
     return {resp};
 }
 
-Replies banners(const GameData& data, const CmdGetBanner& req)
+Replies bannersAt(const BannerBoard& board, const CmdGetBanner& req)
 {
     auto resp = std::make_shared<CmdGetBannerResp>();
     resp->bannerMap.emplace();
     for (const auto position : req.positions.value_or(std::vector<std::uint32_t>{})) {
-        for (const auto& def : data.banners) {
-            if (def.position == position) {
-                auto banner = std::make_shared<CmddBanner>();
-                banner->imgFileName = def.imgFileName;
-                banner->link = def.link;
-                resp->bannerMap->emplace_back(std::to_string(position), banner);
-                break;
-            }
+        if (const auto def = board.at(position)) {
+            auto banner = std::make_shared<CmddBanner>();
+            banner->imgFileName = def->imgFileName;
+            banner->link = def->link;
+            resp->bannerMap->emplace_back(std::to_string(position), banner);
         }
     }
     return {resp};
@@ -104,13 +102,14 @@ Replies banners(const GameData& data, const CmdGetBanner& req)
 
 } // namespace
 
-void registerQuestHandlers(GameService& game, const GameData& data)
+void registerQuestHandlers(GameService& game, const GameData& data, const BannerBoard& banners)
 {
     game.on<CmdGetAreaList>(
         [&data](CommandContext& ctx, const CmdGetAreaList&) { return areaList(ctx, data); });
     game.on<CmdGetQuestList>(
         [&data](CommandContext& ctx, const CmdGetQuestList& req) { return questList(ctx, data, req); });
-    game.on<CmdGetBanner>([&data](CommandContext&, const CmdGetBanner& req) { return banners(data, req); });
+    game.on<CmdGetBanner>(
+        [&banners](CommandContext&, const CmdGetBanner& req) { return bannersAt(banners, req); });
     game.on<CmdTapBanner>([](CommandContext&, const CmdTapBanner&) -> Replies {
         return {std::make_shared<CmdTapBannerResp>()};
     });

@@ -4,9 +4,10 @@
 
 namespace vesk::devserver {
 
+class BannerBoard;
 class GameService;
 struct GameData;
 
-void registerQuestHandlers(GameService& game, const GameData& data);
+void registerQuestHandlers(GameService& game, const GameData& data, const BannerBoard& banners);
 
 } // namespace vesk::devserver
