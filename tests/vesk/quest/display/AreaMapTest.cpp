@@ -1,5 +1,6 @@
-// The area map's taps on a small map: the quest request that cannot be sent, the arrows during and
-// after the opening, the banner's links, and what a map disposed mid-zoom leaves running.
+// The area map's taps on a small map: the quest request that cannot be sent, a jump handed in, the
+// arrows during and after the opening, the banner's links, and what a map disposed mid-zoom leaves
+// running.
 
 #include "vesk/quest/display/AreaMap.hpp"
 
@@ -9,6 +10,7 @@
 #include "vesk/common/display/popup/CommandRetryDialog.hpp"
 #include "vesk/model/FakeCommandChannel.hpp"
 #include "vesk/quest/Quest.hpp"
+#include "vesk/screenparam/ScreenJumpParam.hpp"
 
 #include "engine/display/GlTestContext.hpp"
 #include "engine/display/Texture.hpp"
@@ -57,7 +59,8 @@ protected:
         engine::PopUpManager::install(nullptr);
     }
 
-    std::shared_ptr<AreaMap> open(std::shared_ptr<data::CmddBanner> banner = nullptr)
+    std::shared_ptr<AreaMap> open(std::shared_ptr<data::CmddBanner> banner = nullptr,
+                                  std::shared_ptr<screenparam::ScreenJumpParam> jump = nullptr)
     {
         AreaMap::Services services;
         services.channel = channel;
@@ -68,6 +71,7 @@ protected:
             assets, AreaMapData::loadFromXml(document.document_element(), "areaMap_01.xml"), areas,
             std::move(banner), Quest::CLIPPING_LEVEL, std::move(services));
         map->setSize(640, 1136);
+        map->screenJumpParam = std::move(jump);
         stage->addChild(map);
         map->validate();
         return map;
@@ -136,6 +140,31 @@ TEST_F(AreaMapTest, AQuestRequestThatCannotBeSentAsksToSendAgain)
         juggler.advanceTime(AreaMap::ZOOM_SECONDS + AreaMap::RETURN_SECONDS);
         EXPECT_FLOAT_EQ(map->canvas()->scaleX(),
                         row.detailOpen ? AreaMap::ZOOM_MAP_SCALE : AreaMap::DEFAULT_MAP_SCALE);
+        map->removeFromParent(true);
+    }
+}
+
+TEST_F(AreaMapTest, AJumpHandedInZoomsIntoAShownAreaAtTheFirstDrawOnly)
+{
+    struct Row {
+        const char* urn;
+        std::optional<int> zoomedArea;
+    };
+    const Row rows[] = {
+        {"urn:quest:area:2", 2},
+        {"urn:quest:area:5", std::nullopt},
+        {"urn:quest:area:two", std::nullopt},
+        {"urn:quest:top", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.urn);
+        channel->sent.clear();
+        const auto map = open(nullptr, std::make_shared<screenparam::ScreenJumpParam>(row.urn, "win"));
+        EXPECT_FALSE(map->screenJumpParam) << "consumed at the first draw";
+        EXPECT_EQ(map->selectedArea(), row.zoomedArea);
+        EXPECT_EQ(map->zoomRunning(), row.zoomedArea.has_value());
+        EXPECT_EQ(questRequests(), row.zoomedArea ? 1 : 0);
+        EXPECT_EQ(takeSounds(), std::vector<std::string>{}) << "a jump plays no tap sound";
         map->removeFromParent(true);
     }
 }
