@@ -245,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResourcePackE2ETest, AThrottledPackStillArrivesWithProgressOnTheWay)
 {
-    server_->packs().setFault("/respack/000003.pack", faultWith([](auto& f) { f.throttle = 20'000; }));
+    // About 100 bytes every 50 ms: the 1.8 KB pack comes in many pieces, so a late thread on a loaded
+    // machine still sees some of them apart.
+    server_->packs().setFault("/respack/000003.pack", faultWith([](auto& f) { f.throttle = 2'000; }));
     const auto reports = unpack("000003.pack");
     EXPECT_EQ(reports.back().code, FINISHED);
     const auto progress = std::count_if(reports.begin(), reports.end(),
