@@ -10,7 +10,7 @@
 #include <string>
 
 namespace vesk::data {
-struct Message;
+class Message;
 } // namespace vesk::data
 
 namespace vesk::migration {

@@ -1,5 +1,7 @@
 #include "vesk/quest/data/AreaMapData.hpp"
 
+#include "vesk/quest/data/detail/XmlAttributes.hpp"
+
 #include "engine/app/ArgumentError.hpp"
 
 #include <pugixml.hpp>
@@ -12,25 +14,8 @@
 namespace vesk::quest {
 namespace {
 
-// 0 unless the whole text is an optionally signed decimal int32.
-int intAttribute(const pugi::xml_node& node, const char* name)
-{
-    const char* text = node.attribute(name).value();
-    const char* end = text + std::strlen(text);
-    const char* first = (*text == '+') ? text + 1 : text;
-    if (first == end || (*text == '+' && (*first == '-' || *first == '+'))) {
-        return 0;
-    }
-    int value = 0;
-    const auto [ptr, error] = std::from_chars(first, end, value);
-    return error == std::errc() && ptr == end ? value : 0;
-}
-
-std::string localName(const char* name)
-{
-    const char* colon = std::strrchr(name, ':');
-    return colon != nullptr ? colon + 1 : name;
-}
+using detail::intAttribute;
+using detail::localName;
 
 void requireXml(const pugi::xml_node& root)
 {

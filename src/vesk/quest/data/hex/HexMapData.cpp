@@ -1,5 +1,7 @@
 #include "vesk/quest/data/hex/HexMapData.hpp"
 
+#include "vesk/quest/data/detail/XmlAttributes.hpp"
+
 #include "engine/app/ArgumentError.hpp"
 
 #include <pugixml.hpp>
@@ -12,19 +14,7 @@
 namespace vesk::quest {
 namespace {
 
-// 0 unless the whole text is a decimal int32 with at most one sign ("+" allowed).
-int intAttribute(const pugi::xml_node& node, const char* name)
-{
-    const char* text = node.attribute(name).value();
-    const char* end = text + std::strlen(text);
-    const char* digits = *text == '+' ? text + 1 : text;
-    if (digits == end || (digits != text && *digits == '-')) {
-        return 0;
-    }
-    int value = 0;
-    const auto [stop, error] = std::from_chars(digits, end, value);
-    return error == std::errc() && stop == end ? value : 0;
-}
+using detail::intAttribute;
 
 pugi::xml_node rootElement(const pugi::xml_node& root)
 {
@@ -39,9 +29,7 @@ pugi::xml_node rootElement(const pugi::xml_node& root)
 
 bool hasRootName(const pugi::xml_node& element)
 {
-    const char* name = element.name();
-    const char* colon = std::strrchr(name, ':');
-    return element && std::strcmp(colon != nullptr ? colon + 1 : name, HexMapData::ROOT_NAME) == 0;
+    return element && detail::localName(element.name()) == HexMapData::ROOT_NAME;
 }
 
 std::vector<HexMapDataItem> readHexes(const pugi::xml_node& map)
