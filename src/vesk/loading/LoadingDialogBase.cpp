@@ -91,4 +91,28 @@ void LoadingDialogBase::dispose()
     bar_.reset();
 }
 
+std::string LoadingDialogBase::phaseText(int phase, int phases)
+{
+    return std::string(DETAIL_TEXT) + " " + std::to_string(phase) + "/" + std::to_string(phases);
+}
+
+void LoadingDialogBase::showPhase(int phase, int phases)
+{
+    if (isInitialized()) {
+        setProgressBarValue(0);
+        setLabelText(phaseText(phase, phases));
+    }
+}
+
+std::function<void(double)> LoadingDialogBase::whileAlive(std::function<void(double)> step)
+{
+    return [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this()),
+            step = std::move(step)](double ratio) {
+        const auto alive = weak.lock();
+        if (alive && !alive->disposed()) {
+            step(ratio);
+        }
+    };
+}
+
 } // namespace vesk::loading

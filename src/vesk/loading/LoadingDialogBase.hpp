@@ -7,6 +7,7 @@
 
 #include "engine/ui/LayoutGroup.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,13 @@ protected:
     void setProgressBarValue(float value);
     // Nothing outside detail mode.
     void setLabelText(const std::string& text);
+
+    // For dialogs that load in phases: "Now loading... {phase}/{phases}".
+    [[nodiscard]] static std::string phaseText(int phase, int phases);
+    // The bar back at 0 and the label naming the phase, once the dialog is drawn.
+    void showPhase(int phase, int phases);
+    // A progress handler that reaches `step` only while the dialog is alive and not disposed.
+    [[nodiscard]] std::function<void(double)> whileAlive(std::function<void(double)> step);
 
 private:
     std::shared_ptr<LoadingAnimation> animation_;

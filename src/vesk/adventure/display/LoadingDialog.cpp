@@ -12,7 +12,7 @@ LoadingDialog::LoadingDialog(const loading::LoadingLayer::Bundle& bundle) : load
 
 std::string LoadingDialog::phaseText(int phase)
 {
-    return std::string(DETAIL_TEXT) + " " + std::to_string(phase) + "/" + std::to_string(MAX_PHASE);
+    return LoadingDialogBase::phaseText(phase, MAX_PHASE);
 }
 
 void LoadingDialog::initialize()
@@ -24,20 +24,12 @@ void LoadingDialog::initialize()
 void LoadingDialog::setPhase(int phase)
 {
     phase_ = phase;
-    if (isInitialized()) {
-        setProgressBarValue(0);
-        setLabelText(phaseText(phase));
-    }
+    showPhase(phase, MAX_PHASE);
 }
 
 std::function<void(double)> LoadingDialog::progressOf(int phase)
 {
-    return [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this()), phase](double ratio) {
-        const auto alive = weak.lock();
-        if (alive && !alive->disposed()) {
-            static_cast<LoadingDialog&>(*alive).onProgress(phase, ratio);
-        }
-    };
+    return whileAlive([this, phase](double ratio) { onProgress(phase, ratio); });
 }
 
 void LoadingDialog::onProgress(int phase, double ratio)

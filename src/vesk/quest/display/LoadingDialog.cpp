@@ -11,7 +11,7 @@ LoadingDialog::LoadingDialog(const loading::LoadingLayer::Bundle& bundle) : load
 
 std::string LoadingDialog::phaseText(int phase)
 {
-    return std::string(DETAIL_TEXT) + " " + std::to_string(phase) + "/" + std::to_string(MAX_PHASE);
+    return LoadingDialogBase::phaseText(phase, MAX_PHASE);
 }
 
 void LoadingDialog::initialize()
@@ -23,21 +23,13 @@ void LoadingDialog::initialize()
 void LoadingDialog::setPhase(int phase)
 {
     phase_ = phase;
-    if (isInitialized()) {
-        setProgressBarValue(0);
-        setLabelText(phaseText(phase));
-    }
+    showPhase(phase, MAX_PHASE);
     stopLoadingAnimation();
 }
 
 std::function<void(double)> LoadingDialog::guardedProgress(void (LoadingDialog::*step)(double))
 {
-    return [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this()), step](double ratio) {
-        const auto alive = weak.lock();
-        if (alive && !alive->disposed()) {
-            (static_cast<LoadingDialog&>(*alive).*step)(ratio);
-        }
-    };
+    return whileAlive([this, step](double ratio) { (this->*step)(ratio); });
 }
 
 void LoadingDialog::startLoadingPhase1(utils::IAssetManager& assets)
