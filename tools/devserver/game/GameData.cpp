@@ -26,6 +26,38 @@ const json& listOf(const json& doc, const char* key)
     return it != doc.end() && it->is_array() ? *it : empty;
 }
 
+bool flagOf(const json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::vector<std::string> textsOf(const json& j, const char* key)
+{
+    std::vector<std::string> texts;
+    for (const auto& text : listOf(j, key)) {
+        if (text.is_string()) {
+            texts.push_back(text.get<std::string>());
+        }
+    }
+    return texts;
+}
+
+ScenarioDef scenarioOf(const json& j)
+{
+    ScenarioDef def{textOf(j, "id"),     intOf(j, "category"),    intOf(j, "storyId"),
+                    textOf(j, "title"),  intOf(j, "stamina"),     intOf(j, "keyItemId"),
+                    intOf(j, "numKeys"), textOf(j, "keyItemName")};
+    def.scenes = textsOf(j, "scenes");
+    for (const auto& key : listOf(j, "keys")) {
+        def.keys.push_back({intOf(key, "characterId"), intOf(key, "keyItemId"), intOf(key, "num"),
+                            textOf(key, "keyItemName")});
+    }
+    def.unlocks = textsOf(j, "unlocks");
+    def.locked = flagOf(j, "locked");
+    return def;
+}
+
 } // namespace
 
 GameData GameData::parse(const std::string& text)
@@ -33,9 +65,7 @@ GameData GameData::parse(const std::string& text)
     const auto doc = json::parse(text);
     GameData data;
     data.jewelRecoveryPrice = intOf(doc, "jewelRecoveryPrice");
-    if (const auto omit = doc.find("omitRecoveryItemList"); omit != doc.end() && omit->is_boolean()) {
-        data.omitRecoveryItemList = omit->get<bool>();
-    }
+    data.omitRecoveryItemList = flagOf(doc, "omitRecoveryItemList");
     for (const auto& j : listOf(doc, "items")) {
         const ItemDef item{intOf(j, "itemId"),   textOf(j, "name"),    textOf(j, "imgFileName"),
                            textOf(j, "caption"), intOf(j, "category"), textOf(j, "unit")};
@@ -46,9 +76,7 @@ GameData GameData::parse(const std::string& text)
                                textOf(j, "thumbnail"), intOf(j, "rarity", 1)});
     }
     for (const auto& j : listOf(doc, "scenarios")) {
-        data.scenarios.push_back({textOf(j, "id"), intOf(j, "category"), intOf(j, "storyId"),
-                                  textOf(j, "title"), intOf(j, "stamina"), intOf(j, "keyItemId"),
-                                  intOf(j, "numKeys"), textOf(j, "keyItemName")});
+        data.scenarios.push_back(scenarioOf(j));
     }
     for (const auto& j : listOf(doc, "areas")) {
         data.areas.push_back({intOf(j, "id"), textOf(j, "name"), textOf(j, "xmlName"), textOf(j, "bgImgPath"),

@@ -30,6 +30,14 @@ struct StillDef {
     std::int64_t rarity = 1;
 };
 
+// A key a scenario's choices ask for, one per character.
+struct StoryKeyDef {
+    std::int64_t characterId = 0;
+    std::int64_t keyItemId = 0;
+    std::int64_t num = 0;
+    std::string keyItemName;
+};
+
 struct ScenarioDef {
     std::string id;
     std::int64_t category = 0;
@@ -39,6 +47,13 @@ struct ScenarioDef {
     std::int64_t keyItemId = 0;
     std::int64_t numKeys = 0;
     std::string keyItemName;
+    // The scene ids of the scenario's file and of the files it jumps into.
+    std::vector<std::string> scenes;
+    std::vector<StoryKeyDef> keys;
+    // The scenarios its end opens.
+    std::vector<std::string> unlocks;
+    // Closed until another scenario's end unlocks it.
+    bool locked = false;
 };
 
 // An area of the quest map: open from the start, or once the quest `openedByQuest` is cleared.
