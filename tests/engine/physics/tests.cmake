@@ -1,0 +1,1 @@
+vesk_test_sources(engine_tests PhysicsSpaceTest.cpp)
