@@ -331,6 +331,8 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         std::vector<std::string> parts;
         // The first frame a label may stand on.
         int labelsFrom = 0;
+        // The labels stand on rising frames in the order listed, so that each range plays forward.
+        bool labelsInOrder = false;
     };
     const Wanted wanted[] = {
         {"all/start/start", "start_btn", 1, {}, {"s_data", "s_inquiry"}},
@@ -363,6 +365,17 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
          21,
          {"surprise", "despair", "anger", "impatience", "love", "smile"},
          {"body"}},
+        // The story player's HUD and its mark.
+        {"all/adventure/adventure",
+         "adventure",
+         20,
+         {"start", "adventure_normal", "menu_open", "menu_close"},
+         {"adventure_menu", "adventure_close", "adventure_skip", "adventure_volume", "adventure_history",
+          "adventure_automatic", "adventure_home", "adventure_volume_off", "adventure_volume_on",
+          "adventure_dialogue"},
+         0,
+         true},
+        {"all/adventure/adventure", "adventure_mark", 2, {}, {"adventure_mark_icon"}},
     };
     const FileTree& res = built_->res.front().tree;
     for (const Wanted& w : wanted) {
@@ -375,9 +388,14 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         ASSERT_NE(found, pack->animeMap().end());
         const auto& anime = *found->second;
         EXPECT_GE(anime.frameCount(), w.minFrames);
+        int previous = -1;
         for (const std::string& label : w.labels) {
             ASSERT_TRUE(anime.labels().contains(label)) << label;
             EXPECT_GE(anime.labels().at(label), w.labelsFrom) << label;
+            if (w.labelsInOrder) {
+                EXPECT_GT(anime.labels().at(label), previous) << label;
+                previous = anime.labels().at(label);
+            }
         }
         for (const std::string& part : w.parts) {
             const auto partAnime = anime.partAnime(part);
@@ -385,9 +403,18 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
             EXPECT_TRUE(partAnime->getCellRef(0)) << part;
         }
     }
-    pugi::xml_document common6;
-    ASSERT_TRUE(common6.load_string(plainText(res.at("all/common/common_6.sscez")).c_str()));
-    EXPECT_TRUE(sspjplayer::CellMap::loadXml(common6.document_element())->getCell("common_issue_btn", false));
+    const std::pair<const char*, std::vector<std::string>> cells[] = {
+        {"all/common/common_6.sscez", {"common_issue_btn"}},
+        {"all/adventure/adventure.sscez", {"adventure_volume_on"}},
+    };
+    for (const auto& [map, names] : cells) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(plainText(res.at(map)).c_str())) << map;
+        const auto cellMap = sspjplayer::CellMap::loadXml(document.document_element());
+        for (const std::string& name : names) {
+            EXPECT_TRUE(cellMap->getCell(name, false)) << map << " " << name;
+        }
+    }
 }
 
 // Both terms texts, laid out as the title's viewer shows them (545 points wide, size 12, leading
