@@ -25,11 +25,17 @@ native::ws::Uiid uiid(std::uint8_t last)
     return {0x01, 0x23, 0xAB, 0xCD, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0, 0, last};
 }
 
+// The costume that Alpha's first character wears.
+const std::string GAME_DATA = R"({"costumes": [
+  {"id": 11, "characterId": 1, "position": 9, "imgFileName1": "c01_up_001", "imgFileName2": "c01_under_001",
+   "assistEffects": [2, 5]}]})";
+
 DevServerOptions options(const std::string& db = ":memory:")
 {
     DevServerOptions o;
     o.dbPath = db;
     o.seedJson = SEED;
+    o.gameDataJson = GAME_DATA;
     o.keyHex = "0aff10";
     o.admin = true;
     return o;
@@ -112,7 +118,11 @@ TEST(DevServerTest, StaminaRecoversOnTheServerClockUpToTheMaximum)
     const auto chars = as<CmdGetCharacterListResp>(client.call(CmdGetCharacterList{}));
     ASSERT_TRUE(chars && chars->characterList);
     ASSERT_EQ(chars->characterList->size(), 2u);
-    EXPECT_EQ((*chars->characterList)[0]->costume->costumeList->at(0)->costumeId, 11u);
+    const auto& worn = *(*chars->characterList)[0]->costume->costumeList->at(0);
+    EXPECT_EQ(std::tuple(worn.costumeId, worn.position, worn.imgFileName1, worn.imgFileName2, worn.isWorn),
+              std::tuple(11u, 9u, std::optional<std::string>("c01_up_001"),
+                         std::optional<std::string>("c01_under_001"), true));
+    EXPECT_EQ(worn.assistEffects, (std::vector<std::int32_t>{2, 5}));
 }
 
 TEST(DevServerTest, InjectedErrorRepliesAndMaintenance)

@@ -108,7 +108,7 @@ TEST_F(QuestHandlersTest, OpenAreasAreNewUntilTheirQuestsAreAskedForAndLockedOrU
     EXPECT_EQ(areas(client).size(), 2u) << "a refused request changes nothing";
 }
 
-TEST_F(QuestHandlersTest, BannersComeByPositionAbsentWhereUnsetAndATapIsAnswered)
+TEST_F(QuestHandlersTest, BannersComeByPositionAbsentWhereUnsetAndEachTapIsRecorded)
 {
     DevClient client(server->port(), uiid(0x0f), server->key());
     CmdGetBanner request;
@@ -119,7 +119,11 @@ TEST_F(QuestHandlersTest, BannersComeByPositionAbsentWhereUnsetAndATapIsAnswered
     EXPECT_EQ(resp->bannerMap->front().first, "7");
     EXPECT_EQ(resp->bannerMap->front().second->imgFileName, std::optional<std::string>("ad_quest_01"));
     EXPECT_EQ(resp->bannerMap->front().second->link, std::optional<std::string>("urn:quest:area:1"));
-    EXPECT_TRUE(as<CmdTapBannerResp>(client.call(CmdTapBanner{})));
+    ASSERT_EQ(server->party().bannerTaps(1), 0);
+    for (int tap = 1; tap <= 2; ++tap) {
+        EXPECT_TRUE(as<CmdTapBannerResp>(client.call(CmdTapBanner{})));
+        EXPECT_EQ(server->party().bannerTaps(1), tap) << "each tap is recorded for her";
+    }
 }
 
 TEST_F(QuestHandlersTest, TheAdminSwitchSetsUnsetsOrEmptiesABannerAndRefusesWhatItCannotApply)

@@ -124,7 +124,8 @@ DevServer::DevServer(DevServerOptions options)
       game_(std::make_unique<GameService>(*players_, systemNowMs)),
       model_(std::make_unique<ModelStore>(*db_)),
       gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{}),
-      banners_(std::make_unique<BannerBoard>(gameData_.banners))
+      banners_(std::make_unique<BannerBoard>(gameData_.banners)), party_(std::make_unique<PartyStore>(*db_)),
+      characters_(options_.gameDataJson ? CharacterData::parse(*options_.gameDataJson) : CharacterData{})
 {
     if (options_.keyHex) {
         key_ = parseHex(*options_.keyHex);
@@ -140,13 +141,14 @@ DevServer::DevServer(DevServerOptions options)
     if (options_.seedJson) {
         players_->seed(*options_.seedJson, systemNowMs());
         model_->seed(*options_.seedJson, *players_, systemNowMs());
+        party_->seed(*options_.seedJson, *players_);
     }
-    registerPlayerHandlers(*game_);
+    registerPlayerHandlers(*game_, *party_, characters_);
     registerAccountHandlers(*game_, *codes_);
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, *model_, gameData_);
-    registerQuestHandlers(*game_, gameData_, *banners_);
+    registerQuestHandlers(*game_, gameData_, *banners_, *party_, characters_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
                                                      game_.get(), options_.wsPath, options_.limits});
@@ -244,6 +246,7 @@ HttpResponse DevServer::admin(const HttpRequest& request)
         } else if (path == "/_admin/seed") {
             players_->seed(request.body, game_->nowMs());
             model_->seed(request.body, *players_, game_->nowMs());
+            party_->seed(request.body, *players_);
         } else if (path == "/_admin/stats") {
             const auto cmd = intParam(query, "cmd", 0);
             const auto name = param("name");

@@ -4,9 +4,11 @@
 
 #include "devserver/db/Database.hpp"
 #include "devserver/game/BannerBoard.hpp"
+#include "devserver/game/CharacterData.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/ModelStore.hpp"
+#include "devserver/game/PartyStore.hpp"
 #include "devserver/game/PlayerStore.hpp"
 #include "devserver/game/TransferCodeStore.hpp"
 #include "devserver/http/ConfigService.hpp"
@@ -58,6 +60,7 @@ public:
     // Only with a respack directory.
     [[nodiscard]] PackService& packs() { return *packs_; }
     [[nodiscard]] PlayerStore& players() { return *players_; }
+    [[nodiscard]] PartyStore& party() { return *party_; }
 
 private:
     [[nodiscard]] HttpResponse http(const HttpRequest& request);
@@ -71,6 +74,8 @@ private:
     std::unique_ptr<ModelStore> model_;
     GameData gameData_;
     std::unique_ptr<BannerBoard> banners_;
+    std::unique_ptr<PartyStore> party_;
+    CharacterData characters_;
     std::vector<std::uint8_t> key_;
     std::unique_ptr<ConfigService> config_;
     std::unique_ptr<PackService> packs_;

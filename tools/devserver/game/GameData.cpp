@@ -1,5 +1,7 @@
 #include "devserver/game/GameData.hpp"
 
+#include "devserver/game/detail/JsonFields.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace vesk::devserver {
@@ -7,24 +9,9 @@ namespace {
 
 using nlohmann::json;
 
-std::int64_t intOf(const json& j, const char* key, std::int64_t fallback = 0)
-{
-    const auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
-}
-
-std::string textOf(const json& j, const char* key)
-{
-    const auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-const json& listOf(const json& doc, const char* key)
-{
-    static const json empty = json::array();
-    const auto it = doc.find(key);
-    return it != doc.end() && it->is_array() ? *it : empty;
-}
+using detail::intOf;
+using detail::listOf;
+using detail::textOf;
 
 bool flagOf(const json& j, const char* key)
 {

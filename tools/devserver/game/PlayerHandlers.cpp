@@ -1,12 +1,18 @@
 #include "devserver/game/PlayerHandlers.hpp"
 
+#include "devserver/game/CharacterData.hpp"
 #include "devserver/game/GameService.hpp"
+#include "devserver/game/PartyStore.hpp"
 #include "vesk/data/Messages.hpp"
+
+#include <algorithm>
 
 namespace vesk::devserver {
 namespace {
 
 using namespace vesk::data;
+
+using Replies = std::vector<std::shared_ptr<Message>>;
 
 Uint u(std::int64_t v)
 {
@@ -25,7 +31,8 @@ std::shared_ptr<CmddUserStatus> userStatus(const PlayerRow& p, std::int64_t nowM
     return status;
 }
 
-std::shared_ptr<CmddCharacterDisp> characterDisp(const PlayerRow& p, const CharacterRow& c)
+std::shared_ptr<CmddCharacterDisp> characterDisp(const PlayerRow& p, const CharacterRow& c,
+                                                 const CharacterData& characters)
 {
     auto disp = std::make_shared<CmddCharacterDisp>();
     disp->charaterId = u(c.characterId);
@@ -39,21 +46,60 @@ std::shared_ptr<CmddCharacterDisp> characterDisp(const PlayerRow& p, const Chara
     disp->color = u(c.color);
     auto wearing = std::make_shared<CmddCharacterWearing>();
     wearing->characterId = u(c.characterId);
-    wearing->costumeList.emplace();
-    if (c.costumeId != 0) {
-        auto costume = std::make_shared<CmddCostume>();
-        costume->characterId = u(c.characterId);
-        costume->costumeId = u(c.costumeId);
-        costume->isWorn = true;
-        wearing->costumeList->push_back(costume);
-    }
+    wearing->costumeList = characters.wornCostumes(c.costumeId);
     disp->costume = wearing;
     return disp;
 }
 
+const CharacterRow* characterOf(const PlayerRow& p, std::int64_t characterId)
+{
+    const auto found =
+        std::find_if(p.characters.begin(), p.characters.end(),
+                     [characterId](const CharacterRow& c) { return c.characterId == characterId; });
+    return found == p.characters.end() ? nullptr : &*found;
+}
+
+// The party's characters in slot order; a slot whose character she lacks is left out.
+Replies partyList(CommandContext& ctx, PartyStore& party, const CharacterData& characters)
+{
+    auto resp = std::make_shared<CmdGetCharacterListResp>();
+    resp->characterList.emplace();
+    for (const auto id : party.party(ctx.player->id)) {
+        if (const CharacterRow* c = characterOf(*ctx.player, id)) {
+            resp->characterList->push_back(characterDisp(*ctx.player, *c, characters));
+        }
+    }
+    return {resp};
+}
+
+// Both characters must be in her party and differ.
+bool judgeSwap(CommandContext& ctx, PartyStore& party, const CmdCharacterChange& req)
+{
+    const auto ids = party.party(ctx.player->id);
+    const auto inParty = [&ids](Uint id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    return req.startCharacterId != req.endCharacterId && inParty(req.startCharacterId) &&
+           inParty(req.endCharacterId);
+}
+
+Replies swapParty(CommandContext& ctx, PartyStore& party, const CharacterData& characters,
+                  const CmdCharacterChange& req)
+{
+    auto resp = std::make_shared<CmdCharacterChangeResp>();
+    if (!judgeSwap(ctx, party, req)) {
+        resp->status = 1;
+        return {resp};
+    }
+    party.swap(ctx.player->id, req.startCharacterId, req.endCharacterId);
+    const auto line = characters.line(req.startCharacterId);
+    resp->status = 0;
+    resp->text = line.text;
+    resp->voiceFileName = line.voiceFileName;
+    return {resp};
+}
+
 } // namespace
 
-void registerPlayerHandlers(GameService& game)
+void registerPlayerHandlers(GameService& game, PartyStore& party, const CharacterData& characters)
 {
     game.on<CmdGetPlayerInfo>(
         [](CommandContext& ctx, const CmdGetPlayerInfo&) -> std::vector<std::shared_ptr<Message>> {
@@ -78,28 +124,23 @@ void registerPlayerHandlers(GameService& game)
             return {resp};
         });
     game.on<CmdGetCharacterDetail>(
-        [](CommandContext& ctx, const CmdGetCharacterDetail& req) -> std::vector<std::shared_ptr<Message>> {
-            for (const auto& c : ctx.player->characters) {
-                if (c.characterId == static_cast<std::int64_t>(req.characterId)) {
-                    auto resp = std::make_shared<CmdGetCharacterDetailResp>();
-                    resp->info = characterDisp(*ctx.player, c);
-                    return {resp};
-                }
+        [&characters](CommandContext& ctx, const CmdGetCharacterDetail& req) -> Replies {
+            if (const CharacterRow* c = characterOf(*ctx.player, req.characterId)) {
+                auto resp = std::make_shared<CmdGetCharacterDetailResp>();
+                resp->info = characterDisp(*ctx.player, *c, characters);
+                return {resp};
             }
             auto error = std::make_shared<CmdErrorOnServer>();
             error->requestedCommandNo = CmdGetCharacterDetail::CMD;
             error->reason = "not a character of the player";
             return {error};
         });
-    game.on<CmdGetCharacterList>(
-        [](CommandContext& ctx, const CmdGetCharacterList&) -> std::vector<std::shared_ptr<Message>> {
-            auto resp = std::make_shared<CmdGetCharacterListResp>();
-            resp->characterList.emplace();
-            for (const auto& c : ctx.player->characters) {
-                resp->characterList->push_back(characterDisp(*ctx.player, c));
-            }
-            return {resp};
-        });
+    game.on<CmdGetCharacterList>([&party, &characters](CommandContext& ctx, const CmdGetCharacterList&) {
+        return partyList(ctx, party, characters);
+    });
+    game.on<CmdCharacterChange>([&party, &characters](CommandContext& ctx, const CmdCharacterChange& req) {
+        return swapParty(ctx, party, characters, req);
+    });
 }
 
 } // namespace vesk::devserver

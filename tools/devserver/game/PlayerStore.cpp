@@ -1,5 +1,7 @@
 #include "devserver/game/PlayerStore.hpp"
 
+#include "devserver/game/PartyStore.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -55,6 +57,21 @@ const std::vector<std::string> MIGRATIONS = {
          hash BLOB PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), data TEXT NOT NULL,
          issued_ms INTEGER NOT NULL, expires_ms INTEGER NOT NULL, used_ms INTEGER);
        CREATE INDEX transfer_codes_player ON transfer_codes(player_id);)",
+    // The party of five by slot (slot 0 leads; existing players get characters 1 to 5), banner
+    // taps, friends, and the assists last offered to a player with the character each one lends.
+    R"(CREATE TABLE party(
+         player_id INTEGER NOT NULL REFERENCES players(id), slot INTEGER NOT NULL CHECK (slot BETWEEN 0 AND 4),
+         character_id INTEGER NOT NULL, PRIMARY KEY(player_id, slot));
+       INSERT INTO party(player_id, slot, character_id)
+         WITH slots(s) AS (VALUES (0), (1), (2), (3), (4)) SELECT id, s, s + 1 FROM players, slots;
+       CREATE TABLE banner_taps(
+         player_id INTEGER NOT NULL REFERENCES players(id), tapped_ms INTEGER NOT NULL);
+       CREATE TABLE friends(
+         player_id INTEGER NOT NULL REFERENCES players(id), friend_id INTEGER NOT NULL REFERENCES players(id),
+         PRIMARY KEY(player_id, friend_id));
+       CREATE TABLE assist_offers(
+         player_id INTEGER NOT NULL REFERENCES players(id), assist_id INTEGER NOT NULL REFERENCES players(id),
+         character_id INTEGER NOT NULL, PRIMARY KEY(player_id, assist_id));)",
 };
 
 std::int64_t asInt(const SqlValue& v)
@@ -177,6 +194,13 @@ std::int64_t PlayerStore::create(const PlayerRow& p)
                 "costume_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {id, c.characterId, c.name, c.level, c.exp, c.hp, c.atk, c.cost, c.color, c.costumeId});
         }
+        for (std::size_t slot = 0; slot < PartyStore::PARTY_SIZE; ++slot) {
+            const auto character = p.party.size() == PartyStore::PARTY_SIZE
+                                       ? p.party[slot]
+                                       : static_cast<std::int64_t>(slot) + 1;
+            db_.exec("INSERT INTO party(player_id, slot, character_id) VALUES(?, ?, ?)",
+                     {id, static_cast<std::int64_t>(slot), character});
+        }
     });
     return id;
 }
@@ -211,6 +235,11 @@ void PlayerStore::seed(const std::string& json, std::int64_t nowMs)
                 p.characters.push_back({intOr(c, "characterId", 0), intOr(c, "level", 1), intOr(c, "exp", 0),
                                         intOr(c, "hp", 0), intOr(c, "atk", 0), intOr(c, "cost", 0),
                                         intOr(c, "color", 0), textOr(c, "name"), intOr(c, "costumeId", 0)});
+            }
+        }
+        if (const auto party = j.find("party"); party != j.end() && party->is_array()) {
+            for (const auto& id : *party) {
+                p.party.push_back(id.is_number_integer() ? id.get<std::int64_t>() : 0);
             }
         }
         create(p);

@@ -44,6 +44,8 @@ struct PlayerRow {
     std::int64_t friendPoint = 0;
     std::string message;
     std::vector<CharacterRow> characters;
+    // Character ids by slot for a new player; empty gives characters 1 to 5.
+    std::vector<std::int64_t> party;
 };
 
 // Stamina recovers one point per period of the server clock, up to the maximum.

@@ -1,9 +1,14 @@
 #include "devserver/game/QuestHandlers.hpp"
 
 #include "devserver/game/BannerBoard.hpp"
+#include "devserver/game/CharacterData.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
+#include "devserver/game/PartyStore.hpp"
 #include "vesk/data/Messages.hpp"
+
+#include <algorithm>
+#include <random>
 
 namespace vesk::devserver {
 namespace {
@@ -100,9 +105,76 @@ Replies bannersAt(const BannerBoard& board, const CmdGetBanner& req)
     return {resp};
 }
 
+// Players the server picks at random besides her friends, and the friend points each pick gives.
+constexpr std::size_t RANDOM_ASSISTS = 3;
+constexpr Uint FRIEND_POINTS_OF_FRIEND = 20;
+constexpr Uint FRIEND_POINTS_OF_STRANGER = 10;
+
+// The other player's leader as an assist; none when she lacks that character.
+std::shared_ptr<CmddAssist> assistOf(CommandContext& ctx, PartyStore& party, const CharacterData& characters,
+                                     std::int64_t playerId, bool isFriend)
+{
+    const auto player = ctx.store.find(playerId);
+    const auto leaders = party.party(playerId);
+    if (!player || leaders.empty()) {
+        return nullptr;
+    }
+    const auto lent =
+        std::find_if(player->characters.begin(), player->characters.end(),
+                     [&leaders](const CharacterRow& c) { return c.characterId == leaders.front(); });
+    if (lent == player->characters.end()) {
+        return nullptr;
+    }
+    auto assist = std::make_shared<CmddAssist>();
+    assist->playerId = static_cast<double>(player->id);
+    assist->name = player->name;
+    assist->playerRank = static_cast<Uint>(player->rank);
+    assist->profileMessage = player->message;
+    assist->characterId = static_cast<Uint>(lent->characterId);
+    assist->level = static_cast<Uint>(lent->level);
+    assist->hp = static_cast<Uint>(lent->hp);
+    assist->atk = static_cast<Uint>(lent->atk);
+    assist->costumeList = characters.wornCostumes(lent->costumeId);
+    assist->isFriend = isFriend;
+    assist->acquiringFriendPt = isFriend ? FRIEND_POINTS_OF_FRIEND : FRIEND_POINTS_OF_STRANGER;
+    return assist;
+}
+
+// Her friends in order, then a few other players in a random order; the offer is stored.
+Replies assistList(CommandContext& ctx, PartyStore& party, const CharacterData& characters)
+{
+    const auto playerId = ctx.player->id;
+    auto strangers = party.strangers(playerId);
+    std::mt19937_64 random(static_cast<std::uint64_t>(ctx.nowMs) ^ static_cast<std::uint64_t>(playerId));
+    std::shuffle(strangers.begin(), strangers.end(), random);
+
+    auto resp = std::make_shared<CmdGetAssistListResp>();
+    resp->assistFriendList.emplace();
+    resp->assistRandomList.emplace();
+    std::vector<AssistOffer> offers;
+    const auto offer = [&](std::int64_t id, bool isFriend, std::vector<std::shared_ptr<CmddAssist>>& list) {
+        if (auto assist = assistOf(ctx, party, characters, id, isFriend)) {
+            offers.push_back({id, static_cast<std::int64_t>(assist->characterId)});
+            list.push_back(std::move(assist));
+        }
+    };
+    for (const auto id : party.friends(playerId)) {
+        offer(id, true, *resp->assistFriendList);
+    }
+    for (const auto id : strangers) {
+        if (resp->assistRandomList->size() == RANDOM_ASSISTS) {
+            break;
+        }
+        offer(id, false, *resp->assistRandomList);
+    }
+    party.offerAssists(playerId, offers);
+    return {resp};
+}
+
 } // namespace
 
-void registerQuestHandlers(GameService& game, const GameData& data, const BannerBoard& banners)
+void registerQuestHandlers(GameService& game, const GameData& data, const BannerBoard& banners,
+                           PartyStore& party, const CharacterData& characters)
 {
     game.on<CmdGetAreaList>(
         [&data](CommandContext& ctx, const CmdGetAreaList&) { return areaList(ctx, data); });
@@ -110,8 +182,12 @@ void registerQuestHandlers(GameService& game, const GameData& data, const Banner
         [&data](CommandContext& ctx, const CmdGetQuestList& req) { return questList(ctx, data, req); });
     game.on<CmdGetBanner>(
         [&banners](CommandContext&, const CmdGetBanner& req) { return bannersAt(banners, req); });
-    game.on<CmdTapBanner>([](CommandContext&, const CmdTapBanner&) -> Replies {
+    game.on<CmdTapBanner>([&party](CommandContext& ctx, const CmdTapBanner&) -> Replies {
+        party.recordBannerTap(ctx.player->id, ctx.nowMs);
         return {std::make_shared<CmdTapBannerResp>()};
+    });
+    game.on<CmdGetAssistList>([&party, &characters](CommandContext& ctx, const CmdGetAssistList&) {
+        return assistList(ctx, party, characters);
     });
 }
 
