@@ -152,19 +152,38 @@ void Stage::advanceTime(double seconds)
         frameListeners_.clear();
         collectFrameListeners(*this, frameListeners_);
     }
-    // The list stays as it is until the next frame; changes made by listeners only mark it.
-    dispatchingFrame_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{dispatchingFrame_};
-    const std::uint64_t changes = frameListenerChanges_;
-    for (const auto& entry : frameListeners_) {
-        const auto object = entry.lock();
-        // While nothing changed, every object of the list is still on the stage.
-        if (object && (changes == frameListenerChanges_ || object->stage() == this)) {
-            object->dispatchEventWith(ENTER_FRAME, false, seconds);
+    {
+        // The list stays as it is until the next frame; changes made by listeners only mark it.
+        dispatchingFrame_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{dispatchingFrame_};
+        const std::uint64_t changes = frameListenerChanges_;
+        for (const auto& entry : frameListeners_) {
+            const auto object = entry.lock();
+            // While nothing changed, every object of the list is still on the stage.
+            if (object && (changes == frameListenerChanges_ || object->stage() == this)) {
+                object->dispatchEventWith(ENTER_FRAME, false, seconds);
+            }
         }
+    }
+    // Calls queued meanwhile; those they make run at once.
+    for (std::size_t i = 0; i < afterFrame_.size(); ++i) {
+        const auto call = std::move(afterFrame_[i]);
+        if (call) {
+            call();
+        }
+    }
+    afterFrame_.clear();
+}
+
+void Stage::callAfterFrame(std::function<void()> call)
+{
+    if (dispatchingFrame_) {
+        afterFrame_.push_back(std::move(call));
+    } else {
+        call();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/display/TouchPhase.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     // added or given a listener meanwhile wait for the next frame; objects taken off the stage
     // meanwhile are passed over.
     void advanceTime(double seconds);
+    // Runs `call` once the frame being sent has reached every listener, or at once outside a
+    // frame: for changes to the tree that should wait for the end of the frame.
+    void callAfterFrame(std::function<void()> call);
 
     [[nodiscard]] Rectangle localBounds() const override;
     // The top-most object under a stage point; the stage itself when nothing else is hit.
@@ -78,6 +82,7 @@ private:
     bool frameListenersDirty_ = true;
     std::uint64_t frameListenerChanges_ = 0;
     bool dispatchingFrame_ = false;
+    std::vector<std::function<void()>> afterFrame_;
 };
 
 } // namespace vesk::engine

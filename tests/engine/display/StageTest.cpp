@@ -179,5 +179,26 @@ TEST(StageTest, AFrameStartedByAFrameListenerReachesTheWholeStage)
     EXPECT_EQ(f.frame(), "outer;inner;");
 }
 
+TEST(StageTest, ACallAfterTheFrameWaitsForItsLastListener)
+{
+    FrameLog f;
+    const auto first = f.make("first");
+    const auto second = f.make("second");
+    f.stage->addChild(first);
+    f.stage->addChild(second);
+    f.listen(*first);
+    f.listen(*second);
+    f.onNextFrame(*first, [&f] {
+        f.stage->callAfterFrame([&f] {
+            f.log += "after;";
+            f.stage->callAfterFrame([&f] { f.log += "then;"; });
+        });
+    });
+    EXPECT_EQ(f.frame(), "first;second;after;then;");
+    EXPECT_EQ(f.frame(), "first;second;");
+    f.stage->callAfterFrame([&f] { f.log += "now;"; });
+    EXPECT_EQ(f.log, "first;second;now;") << "outside a frame the call runs at once";
+}
+
 } // namespace
 } // namespace vesk::engine
