@@ -2,7 +2,8 @@
 // A small "chain_battle" timeline bundle with every linkage, child clip, label, sequence and
 // region that the battle's widgets use, written to a temporary folder with a plain atlas and
 // converted on a test GL context. Digit clips are 10 frames labelled "number0" to "number9";
-// one-shot sequences ("total", "in", "out", "tap", "N_in", ...) last a few frames at 30 fps.
+// one-shot sequences ("total", "in", "out", "tap", "N_in", ...) last a few frames at 30 fps. The
+// sphere clips hold a nested clip that runs on its own; the trail's brush is 8 units long.
 
 #include "engine/display/Pixels.hpp"
 #include "engine/display/PngFile.hpp"
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,13 +125,28 @@ inline std::string description()
     skillSequences["off"] = sequence(15, 15);
     clips["SkillPoint"] = clip(15, {image("face", "block")}, skillSequences);
     clips["SkillButton"] = clip(8, {image("face", "block")}, inLoopOut("tap"));
+    // Spheres: a face and a nested clip that runs on its own.
+    clips["SphereShine"] = clip(4, {image("face", "digit")});
+    const Json sphere = {image("face", "block", -20, -20), nested("shine_mc", "SphereShine", 0, 0, true)};
+    for (const char* colour : {"Red", "Blue", "Yellow", "Pink", "Purple", "Green"}) {
+        clips[std::string(colour) + "Sphere"] = clip(12, sphere,
+                                                     {{"in", sequence(1, 3)},
+                                                      {"loop", sequence(4, 5, true)},
+                                                      {"chain", sequence(6, 7)},
+                                                      {"chain_loop", sequence(8, 9, true)},
+                                                      {"combo", sequence(10, 12)}});
+    }
+    for (const char* kind : {"Change", "Fever", "Heal", "Time"}) {
+        clips[std::string(kind) + "Sphere"] = clip(8, sphere, inLoopOut("tap"));
+    }
 
     Json regions = {{"bar", {{"x", 0}, {"y", 0}, {"w", 384}, {"h", 16}}},
                     {"block", {{"x", 0}, {"y", 16}, {"w", 40}, {"h", 40}}},
                     {"digit", {{"x", 40}, {"y", 16}, {"w", 16}, {"h", 20}}},
                     {"Color0xFF000000", {{"x", 64}, {"y", 16}, {"w", 4}, {"h", 4}}},
-                    {"NormalSlashTex", {{"x", 68}, {"y", 16}, {"w", 8}, {"h", 20}}}};
-    Json listed = {"Color0xFF000000", "NormalSlashTex"};
+                    {"NormalSlashTex", {{"x", 68}, {"y", 16}, {"w", 8}, {"h", 20}}},
+                    {"ChainElementTex", {{"x", 76}, {"y", 16}, {"w", 8}, {"h", 4}}}};
+    Json listed = {"Color0xFF000000", "NormalSlashTex", "ChainElementTex"};
     std::vector<std::string> sparks = {"battle_sphere_eff_white01_tex", "battle_sphere_eff_white02_tex"};
     for (const char* colour : {"Red", "Blue", "Yellow", "Pink", "Purple", "Green"}) {
         sparks.push_back(std::string(colour) + "AttackTex");
@@ -152,7 +169,7 @@ inline std::string description()
     return bundle.dump();
 }
 
-// Red bar, white block, grey digit face, white spark, black swatch, yellow slash.
+// Red bar, white block, grey digit face, white spark, black swatch, yellow slash, blue brush.
 inline engine::Pixels atlasPixels()
 {
     engine::Pixels atlas{400, 64, std::vector<std::uint8_t>(400 * 64 * 4, 0)};
@@ -173,19 +190,24 @@ inline engine::Pixels atlasPixels()
     fill(56, 16, 8, 8, 0xFFFFFFFF);
     fill(64, 16, 4, 4, 0x000000FF);
     fill(68, 16, 8, 20, 0xF0D020FF);
+    fill(76, 16, 8, 4, 0x40C0FFFF);
     return atlas;
 }
 
 } // namespace battlebundle
 
-// Writes the bundle under a fresh temporary folder, removed again with the object.
+// Writes the bundle (or another description on the same atlas) under a fresh temporary folder,
+// removed again with the object.
 class ChainBattleBundle {
 public:
-    explicit ChainBattleBundle(engine::Renderer& renderer)
-        : dir_(std::filesystem::temp_directory_path() / ("vesk-battle-" + std::to_string(::getpid())))
+    explicit ChainBattleBundle(engine::Renderer& renderer,
+                               const std::string& description = battlebundle::description())
+        : dir_(std::filesystem::temp_directory_path() /
+               ("vesk-battle-" + std::to_string(::getpid()) + "-" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this))))
     {
         std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "chain_battle.tlb") << battlebundle::description();
+        std::ofstream(dir_ / "chain_battle.tlb") << description;
         engine::PngFile::write(dir_ / "chain_battle.png", battlebundle::atlasPixels());
         engine::BundleConverter converter(engine::BundleConverter::defaultLookup(renderer));
         converter.convert(dir_ / "chain_battle.tlb");

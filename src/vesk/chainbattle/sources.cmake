@@ -4,3 +4,4 @@ vesk_sources(vesk_client ComboCounter.cpp ComboPoint.cpp CutInCombo.cpp FeverCha
 vesk_sources(vesk_client HealNumber.cpp NormalCombo.cpp TouchStart.cpp)
 vesk_sources(vesk_client Banners.cpp BattleTurn.cpp ChainBattleAvatarEffect.cpp DamageNumber.cpp SkillButton.cpp)
 vesk_sources(vesk_client SkillPoint.cpp TouchStartBattle.cpp)
+vesk_sources(vesk_client NormalSphere.cpp SpecialSphere.cpp SphereBase.cpp SphereLookup.cpp TouchCanvas.cpp)

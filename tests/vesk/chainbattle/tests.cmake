@@ -1,2 +1,4 @@
 vesk_test_sources(vesk_tests ChainBattleTimerTest.cpp FeedbackAndBannersTest.cpp GaugesTest.cpp)
 vesk_test_sources(vesk_tests AvatarEffectTest.cpp)
+vesk_test_sources(vesk_tests SphereTest.cpp)
+vesk_test_sources(vesk_tests TouchCanvasTest.cpp)

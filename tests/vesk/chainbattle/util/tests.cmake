@@ -1,1 +1,2 @@
 vesk_test_sources(vesk_tests ChainBattleSoundUtilTest.cpp)
+vesk_test_sources(vesk_tests TrailResamplerTest.cpp)
