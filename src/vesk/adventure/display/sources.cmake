@@ -1,2 +1,5 @@
 vesk_sources(vesk_client AvatarController.cpp CastController.cpp EffectPlayer.cpp LoadingDialog.cpp
              TransitionPlayer.cpp WalkerWithEffect.cpp)
+# The story menu.
+vesk_sources(vesk_client ListItemRendererBase.cpp MainStoryList.cpp MainStoryListItemRenderer.cpp
+             ScenarioListItemRenderer.cpp StorySelector.cpp StoryTutorial.cpp)

@@ -1,0 +1,53 @@
+#include "vesk/adventure/display/ListItemRendererBase.hpp"
+
+#include "vesk/adventure/Story.hpp"
+
+#include "engine/app/Error.hpp"
+#include "engine/ui/List.hpp"
+
+namespace vesk::adventure {
+
+ListItemRendererBase::ListItemRendererBase(int itemWidth, int itemHeight)
+    : common::ImageItemRenderer(itemWidth, itemHeight)
+{
+}
+
+Story* ListItemRendererBase::findParentStoryObject(const engine::ListItemRenderer& row)
+{
+    const engine::List* list = row.owner();
+    if (list == nullptr) {
+        return nullptr;
+    }
+    const auto parent = list->parent();
+    if (!parent) {
+        return nullptr;
+    }
+    if (auto* story = dynamic_cast<Story*>(parent.get())) {
+        return story;
+    }
+    return dynamic_cast<Story*>(parent->parent().get());
+}
+
+void ListItemRendererBase::drawNewData()
+{
+    loadTexture();
+    drawText();
+}
+
+void ListItemRendererBase::loadTexture()
+{
+    throw engine::Error("Abstract method: ListItemRendererBase.loadTexture");
+}
+
+void ListItemRendererBase::disposeImages()
+{
+    common::ImageItemRenderer::disposeImages();
+    for (auto* picture : {&image, &newIcon}) {
+        if (*picture) {
+            (*picture)->removeFromParent(true);
+            picture->reset();
+        }
+    }
+}
+
+} // namespace vesk::adventure
