@@ -7,6 +7,7 @@
 #include "devserver/game/QuestHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
+#include "devserver/game/StoryHandlers.hpp"
 
 #include <openssl/rand.h>
 
@@ -122,7 +123,7 @@ DevServer::DevServer(DevServerOptions options)
       players_(std::make_unique<PlayerStore>(*db_)),
       codes_(std::make_unique<TransferCodeStore>(*db_, *players_)),
       game_(std::make_unique<GameService>(*players_, systemNowMs)),
-      model_(std::make_unique<ModelStore>(*db_)),
+      model_(std::make_unique<ModelStore>(*db_)), stories_(std::make_unique<StoryStore>(*db_)),
       gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{}),
       banners_(std::make_unique<BannerBoard>(gameData_.banners)), party_(std::make_unique<PartyStore>(*db_)),
       characters_(options_.gameDataJson ? CharacterData::parse(*options_.gameDataJson) : CharacterData{})
@@ -141,13 +142,15 @@ DevServer::DevServer(DevServerOptions options)
     if (options_.seedJson) {
         players_->seed(*options_.seedJson, systemNowMs());
         model_->seed(*options_.seedJson, *players_, systemNowMs());
+        stories_->seed(*options_.seedJson, *players_, gameData_);
         party_->seed(*options_.seedJson, *players_);
     }
     registerPlayerHandlers(*game_, *party_, characters_);
     registerAccountHandlers(*game_, *codes_);
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
-    registerShellHandlers(*game_, *model_, gameData_);
+    registerShellHandlers(*game_, gameData_);
+    registerStoryHandlers(*game_, *model_, *stories_, gameData_);
     registerQuestHandlers(*game_, gameData_, *banners_, *party_, characters_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
@@ -245,7 +248,8 @@ HttpResponse DevServer::admin(const HttpRequest& request)
             switchBanner(*banners_, query);
         } else if (path == "/_admin/seed") {
             players_->seed(request.body, game_->nowMs());
-            model_->seed(request.body, *players_, game_->nowMs());
+            model_->seed(request.body, *players_, game_->nowMs(), ModelStore::SeedMode::Set);
+            stories_->seed(request.body, *players_, gameData_);
             party_->seed(request.body, *players_);
         } else if (path == "/_admin/stats") {
             const auto cmd = intParam(query, "cmd", 0);

@@ -10,6 +10,7 @@
 #include "devserver/game/ModelStore.hpp"
 #include "devserver/game/PartyStore.hpp"
 #include "devserver/game/PlayerStore.hpp"
+#include "devserver/game/StoryStore.hpp"
 #include "devserver/game/TransferCodeStore.hpp"
 #include "devserver/http/ConfigService.hpp"
 #include "devserver/net/Server.hpp"
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<TransferCodeStore> codes_;
     std::unique_ptr<GameService> game_;
     std::unique_ptr<ModelStore> model_;
+    std::unique_ptr<StoryStore> stories_;
     GameData gameData_;
     std::unique_ptr<BannerBoard> banners_;
     std::unique_ptr<PartyStore> party_;

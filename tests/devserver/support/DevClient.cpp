@@ -17,17 +17,19 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
 
-HttpAnswer httpGet(std::uint16_t port, const std::string& target,
-                   const std::map<std::string, std::string>& headers)
+namespace {
+
+HttpAnswer exchange(std::uint16_t port, http::request<http::string_body> req,
+                    const std::map<std::string, std::string>& headers)
 {
     boost::asio::io_context io;
     beast::tcp_stream stream(io);
     stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
-    http::request<http::empty_body> req{http::verb::get, target, 11};
     req.set(http::field::host, "127.0.0.1");
     for (const auto& [name, value] : headers) {
         req.set(name, value);
     }
+    req.prepare_payload();
     http::write(stream, req);
     beast::flat_buffer buffer;
     http::response<http::string_body> res;
@@ -40,6 +42,19 @@ HttpAnswer httpGet(std::uint16_t port, const std::string& target,
         answer.headers[name] = std::string(field.value());
     }
     return answer;
+}
+
+} // namespace
+
+HttpAnswer httpGet(std::uint16_t port, const std::string& target,
+                   const std::map<std::string, std::string>& headers)
+{
+    return exchange(port, {http::verb::get, target, 11}, headers);
+}
+
+HttpAnswer httpPost(std::uint16_t port, const std::string& target, const std::string& body)
+{
+    return exchange(port, {http::verb::post, target, 11, body}, {});
 }
 
 DevClient::DevClient(std::uint16_t port, const native::ws::Uiid& uiid, const std::vector<std::uint8_t>& key)

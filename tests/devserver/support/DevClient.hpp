@@ -32,6 +32,7 @@ std::shared_ptr<T> as(const std::shared_ptr<data::Message>& m)
 
 HttpAnswer httpGet(std::uint16_t port, const std::string& target,
                    const std::map<std::string, std::string>& headers = {});
+HttpAnswer httpPost(std::uint16_t port, const std::string& target, const std::string& body);
 
 class DevClient {
 public:

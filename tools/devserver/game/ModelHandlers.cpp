@@ -116,29 +116,6 @@ Replies stillList(CommandContext& ctx, ModelStore& store, const GameData& data, 
     return {resp};
 }
 
-Replies scenarioList(CommandContext& ctx, ModelStore& store, const GameData& data,
-                     const CmdGetStoryScenarioList& req)
-{
-    const auto read = store.reads(ctx.player->id);
-    auto resp = std::make_shared<CmdGetStoryScenarioListResp>();
-    resp->storyScenarioList.emplace();
-    for (const auto& scenario : data.scenarios) {
-        if (scenario.category != req.category || scenario.storyId != req.storyId) {
-            continue;
-        }
-        auto record = std::make_shared<CmddStoryScenarioSelector>();
-        record->id = scenario.id;
-        record->title = scenario.title;
-        record->stamina = static_cast<Int>(scenario.stamina);
-        record->keyItemId = static_cast<Int>(scenario.keyItemId);
-        record->numKeys = static_cast<Int>(scenario.numKeys);
-        record->keyItemName = scenario.keyItemName;
-        record->isNew = !read.contains(scenario.id);
-        resp->storyScenarioList->push_back(record);
-    }
-    return {resp};
-}
-
 } // namespace
 
 void registerModelHandlers(GameService& game, ModelStore& store, const GameData& data)
@@ -152,10 +129,6 @@ void registerModelHandlers(GameService& game, ModelStore& store, const GameData&
     game.on<CmdGetStillList>([&store, &data](CommandContext& ctx, const CmdGetStillList& req) {
         return stillList(ctx, store, data, req);
     });
-    game.on<CmdGetStoryScenarioList>(
-        [&store, &data](CommandContext& ctx, const CmdGetStoryScenarioList& req) {
-            return scenarioList(ctx, store, data, req);
-        });
 }
 
 } // namespace vesk::devserver

@@ -1,5 +1,5 @@
 #pragma once
-// Handlers of the stamina recovery (by item and by jewels), still lists and scenario lists.
+// Handlers of the stamina recovery (by item and by jewels) and the still lists.
 
 namespace vesk::devserver {
 

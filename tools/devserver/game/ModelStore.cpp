@@ -75,7 +75,7 @@ void ModelStore::setJewelsAndStamina(std::int64_t playerId, std::int64_t jewels,
     });
 }
 
-void ModelStore::seed(const std::string& text, PlayerStore& players, std::int64_t nowMs)
+void ModelStore::seed(const std::string& text, PlayerStore& players, std::int64_t nowMs, SeedMode mode)
 {
     const auto doc = nlohmann::json::parse(text);
     for (const auto& j : doc.at("players")) {
@@ -89,9 +89,17 @@ void ModelStore::seed(const std::string& text, PlayerStore& players, std::int64_
         db_.transaction([&] {
             if (const auto items = j.find("items"); items != j.end() && items->is_object()) {
                 for (const auto& [id, num] : items->items()) {
-                    db_.exec("INSERT OR IGNORE INTO player_items(player_id, item_id, num) VALUES(?, ?, ?)",
-                             {player->id, std::stoll(id), num.get<std::int64_t>()});
+                    db_.exec(
+                        mode == SeedMode::Set
+                            ? "INSERT INTO player_items(player_id, item_id, num) VALUES(?, ?, ?) "
+                              "ON CONFLICT(player_id, item_id) DO UPDATE SET num = excluded.num"
+                            : "INSERT OR IGNORE INTO player_items(player_id, item_id, num) VALUES(?, ?, ?)",
+                        {player->id, std::stoll(id), num.get<std::int64_t>()});
                 }
+            }
+            if (const auto stamina = j.find("stamina"); mode == SeedMode::Set && stamina != j.end()) {
+                db_.exec("UPDATE players SET stamina = ?, stamina_at_ms = ? WHERE id = ?",
+                         {stamina->get<std::int64_t>(), nowMs, player->id});
             }
             if (const auto stills = j.find("stills"); stills != j.end() && stills->is_array()) {
                 for (const auto& id : *stills) {

@@ -32,9 +32,12 @@ public:
     void setJewelsAndStamina(std::int64_t playerId, std::int64_t jewels, std::int64_t stamina,
                              std::int64_t nowMs);
 
-    // Adds the "items", "stills" and "reads" of each seeded player that lack a row; what a
-    // player already has is kept, so a restart changes nothing.
-    void seed(const std::string& json, PlayerStore& players, std::int64_t nowMs);
+    // Keep adds only what a player lacks, so a restart changes nothing; Set also puts her item
+    // counts and her "stamina" at the seed's.
+    enum class SeedMode { Keep, Set };
+    // Adds the "items", "stills" and "reads" of each seeded player that lack a row.
+    void seed(const std::string& json, PlayerStore& players, std::int64_t nowMs,
+              SeedMode mode = SeedMode::Keep);
 
 private:
     Database& db_;

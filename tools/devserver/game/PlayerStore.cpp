@@ -72,6 +72,16 @@ const std::vector<std::string> MIGRATIONS = {
        CREATE TABLE assist_offers(
          player_id INTEGER NOT NULL REFERENCES players(id), assist_id INTEGER NOT NULL REFERENCES players(id),
          character_id INTEGER NOT NULL, PRIMARY KEY(player_id, assist_id));)",
+    // The scenarios a story's end opened to a player, the scenes read under each scenario, and
+    // the one story run under way.
+    R"(CREATE TABLE story_unlocks(
+         player_id INTEGER NOT NULL REFERENCES players(id), scenario_id TEXT NOT NULL,
+         PRIMARY KEY(player_id, scenario_id));
+       CREATE TABLE story_scene_reads(
+         player_id INTEGER NOT NULL REFERENCES players(id), scenario_id TEXT NOT NULL,
+         scene_id TEXT NOT NULL, PRIMARY KEY(player_id, scenario_id, scene_id));
+       CREATE TABLE story_runs(
+         player_id INTEGER PRIMARY KEY REFERENCES players(id), scenario_id TEXT NOT NULL);)",
 };
 
 std::int64_t asInt(const SqlValue& v)

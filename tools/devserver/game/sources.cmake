@@ -3,6 +3,6 @@ vesk_sources(vesk_devserver_lib AccountHandlers.cpp SignUpRules.cpp StarterPlaye
 vesk_sources(vesk_devserver_lib TransferCodeStore.cpp TransferData.cpp)
 vesk_sources(vesk_devserver_lib GameData.cpp ModelStore.cpp ModelHandlers.cpp)
 vesk_sources(vesk_devserver_lib ItemCountsHandler.cpp RequestLimits.cpp)
-vesk_sources(vesk_devserver_lib ShellHandlers.cpp)
+vesk_sources(vesk_devserver_lib ShellHandlers.cpp StoryHandlers.cpp StoryStore.cpp)
 vesk_sources(vesk_devserver_lib QuestHandlers.cpp BannerBoard.cpp)
 vesk_sources(vesk_devserver_lib PartyStore.cpp CharacterData.cpp)
