@@ -1,5 +1,5 @@
 #include "devserver/DevServer.hpp"
-#include "e2e/DevClientChannel.hpp"
+#include "e2e/DeferredChannel.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/popup/HealingItemDialog.hpp"
 #include "vesk/common/display/popup/OkDialog.hpp"
@@ -26,55 +26,6 @@ using devserver::test::DevClient;
 using namespace vesk::common;
 
 const native::ws::Uiid DEVICE{0x01, 0x23, 0xAB, 0xCD, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, 0, 0, 0x0f};
-
-// The client's side of the channel over the devserver: replies arrive on a later frame, and what
-// a reply callback raises is reported, not thrown at the sender. Sends of one command can fail.
-class DeferredChannel final : public model::ICommandChannel {
-public:
-    explicit DeferredChannel(DevClient& client) : channel_(client) {}
-
-    int sendCommand(const data::Message& cmd, int commandNo, ReplyCallback callback, bool callbackOnError,
-                    bool noWait) override
-    {
-        if (failSends > 0 && commandNo == failCommand) {
-            --failSends;
-            return -1;
-        }
-        sent.push_back(commandNo);
-        return channel_.sendCommand(
-            cmd, commandNo,
-            [this, callback = std::move(callback)](const std::shared_ptr<data::Message>& reply) {
-                pending_.emplace_back([callback, reply] { callback(reply); });
-            },
-            callbackOnError, noWait);
-    }
-    void fireNetworkErrorEvent(const std::shared_ptr<data::Message>& errorReply) override
-    {
-        channel_.fireNetworkErrorEvent(errorReply);
-    }
-
-    void deliver()
-    {
-        while (!pending_.empty()) {
-            auto next = std::move(pending_.front());
-            pending_.pop_front();
-            try {
-                next();
-            } catch (const engine::Error& error) {
-                errors.emplace_back(error.what());
-            }
-        }
-    }
-
-    std::vector<int> sent;
-    std::vector<std::string> errors;
-    int failCommand = 0;
-    int failSends = 0;
-
-private:
-    DevClientChannel channel_;
-    std::deque<std::function<void()>> pending_;
-};
 
 std::string gameData(bool omitList)
 {
@@ -173,7 +124,8 @@ protected:
         FAIL() << "no button " << answer;
     }
 
-    std::shared_ptr<common::testing::StockedAssets> assets = std::make_shared<common::testing::StockedAssets>();
+    std::shared_ptr<common::testing::StockedAssets> assets =
+        std::make_shared<common::testing::StockedAssets>();
     std::unique_ptr<DeferredChannel> channel;
     std::vector<std::string> shown;
 };
