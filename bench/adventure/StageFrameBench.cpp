@@ -25,11 +25,10 @@
 
 #include "support/AvatarScene.hpp"
 #include "support/FakeAssets.hpp"
-#include "ui/AllocationCounter.hpp"
+#include "ui/FrameTimer.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -48,13 +47,6 @@ constexpr const char* DEFS =
     "<effect id='fx0'><animation id='fx' src='f.ssae'/></effect><effect id='fx1'><animation id='fx' "
     "src='f.ssae'/></effect><effect id='fx2'><animation id='fx' src='f.ssae'/></effect>"
     "<avatar id='a0' characterId='1'/><avatar id='a1' characterId='1'/></defs></scenario>";
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 std::shared_ptr<sspjplayer::Project> loadPlain(engine::Juggler& juggler, engine::Renderer& renderer,
                                                const std::string& relative)
@@ -197,39 +189,11 @@ private:
 void run(benchmark::State& state, bool full)
 {
     Stage stage(full);
-    double update = 0, draw = 0;
-    long frames = 0, updateAllocations = 0, drawAllocations = 0;
-    for (auto _ : state) {
-        const long a0 = vesk::bench::allocationCount();
-        const double t0 = threadSeconds();
-        stage.frame();
-        const double t1 = threadSeconds();
-        const long a1 = vesk::bench::allocationCount();
-        stage.draw();
-        const double t2 = threadSeconds();
-        update += t1 - t0;
-        draw += t2 - t1;
-        updateAllocations += a1 - a0;
-        drawAllocations += vesk::bench::allocationCount() - a1;
-        ++frames;
-    }
-    state.counters["update_ms"] = update / static_cast<double>(frames) * 1e3;
-    state.counters["draw_ms"] = draw / static_cast<double>(frames) * 1e3;
-    state.counters["update_allocs"] = static_cast<double>(updateAllocations) / static_cast<double>(frames);
-    state.counters["draw_allocs"] = static_cast<double>(drawAllocations) / static_cast<double>(frames);
+    vesk::bench::timeFrames(
+        state, [&] { stage.frame(); }, [&] { stage.draw(); });
 }
 
-void BM_StoryStageFrame(benchmark::State& state)
-{
-    run(state, true);
-}
-BENCHMARK(BM_StoryStageFrame)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_EmptyStageFrame(benchmark::State& state)
-{
-    run(state, false);
-}
-BENCHMARK(BM_EmptyStageFrame)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
+[[maybe_unused]] const bool registered = vesk::bench::registerFrameBenchmarks("BM_StoryStageFrame", run);
 
 } // namespace
 

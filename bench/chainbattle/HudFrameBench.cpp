@@ -14,29 +14,23 @@
 #include "vesk/chainbattle/particle/AttackGaugeParticleSystem.hpp"
 #include "vesk/chainbattle/particle/AttackParticleSystem.hpp"
 
-#include "engine/app/SdlWindow.hpp"
-#include "engine/display/Juggler.hpp"
-#include "engine/display/Renderer.hpp"
 #include "engine/display/ScheduleGroup.hpp"
-#include "engine/display/Stage.hpp"
 #include "engine/display/Tween.hpp"
 
-#include "support/ChainBattleBundle.hpp"
-#include "ui/AllocationCounter.hpp"
+#include "BattleBenchStage.hpp"
+#include "ui/FrameTimer.hpp"
 #include "support/FakeAssets.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
 using namespace vesk;
 using namespace vesk::chainbattle;
 
-constexpr double FRAME = 1.0 / 30;
 constexpr double TURN_SECONDS = 4.9;
 constexpr const char* SPARK = R"(<particleEmitterConfig><emitterType value="0"/><maxParticles value="40"/>
 <particleLifeSpan value="0.4"/><speed value="30"/><angleVariance value="180"/><startParticleSize value="14"/>
@@ -44,13 +38,6 @@ constexpr const char* SPARK = R"(<particleEmitterConfig><emitterType value="0"/>
 constexpr const char* BURST = R"(<particleEmitterConfig><emitterType value="1"/><maxParticles value="25"/>
 <particleLifeSpan value="0.8"/><maxRadius value="5"/><startParticleSize value="24"/><finishParticleSize value="4"/>
 <duration value="-1"/></particleEmitterConfig>)";
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Endless there and back, so that no tween is made again while measuring.
 template <class T, class V, class Arg>
@@ -60,12 +47,7 @@ void yoyo(engine::ScheduleGroup& schedule, const std::shared_ptr<T>& target, V (
     schedule.tween(seconds)->animate(target, get, set, to).setRepeatCount(0).setReverse(true);
 }
 
-struct Hud {
-    engine::SdlWindow window{{.width = 640, .height = 1136, .headless = true}};
-    std::unique_ptr<engine::Renderer> renderer = std::make_unique<engine::Renderer>();
-    std::optional<vesk::testing::ChainBattleBundle> files;
-    std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>();
-    engine::Juggler juggler;
+struct Hud : vesk::bench::BattleBenchStage {
     engine::ScheduleGroup schedule{juggler};
     utils::GameUtil::RandomSource random = [state = 0.5]() mutable {
         state = state * 3.9 * (1 - state);
@@ -76,27 +58,18 @@ struct Hud {
 
     explicit Hud(bool full) : full(full)
     {
-        files.emplace(*renderer);
         if (full) {
             build();
         }
-        // Two turns of the timer: the first draws compile the software GPU's shaders and size the
-        // renderer's buffers, the first finished pulse sizes the scheduler's buffers.
-        for (int i = 0; i < 240; ++i) {
-            frame();
-            renderer->renderStage(*stage, 640, 1136);
-        }
+        // Two turns of the timer: the first finished pulse sizes the scheduler's buffers.
+        warmUp(240, [this] { frame(); });
     }
-    ~Hud()
-    {
-        stage->removeChildren(true);
-        files.reset();
-        renderer.reset();
-    }
+    // The emitters and tweens go before their schedule group.
+    ~Hud() { stage->removeChildren(true); }
 
     void build()
     {
-        const auto& bundle = files->bundle();
+        const auto& bundle = this->bundle();
         auto sources = std::make_shared<vesk::testing::FakeFiles>();
         sources->add("particle/battle_sphere_eff_white01.xml", SPARK);
         sources->add("particle/attack_particle_system.xml", BURST);
@@ -147,47 +120,18 @@ struct Hud {
             }
             timer->step(FRAME);
         }
-        juggler.advanceTime(FRAME);
-        stage->advanceTime(FRAME);
+        advance();
     }
 };
 
 void run(benchmark::State& state, bool full)
 {
     Hud hud(full);
-    double update = 0, draw = 0;
-    long frames = 0, updateAllocations = 0, drawAllocations = 0;
-    for (auto _ : state) {
-        const long a0 = vesk::bench::allocationCount();
-        const double t0 = threadSeconds();
-        hud.frame();
-        const double t1 = threadSeconds();
-        const long a1 = vesk::bench::allocationCount();
-        hud.renderer->renderStage(*hud.stage, 640, 1136);
-        const double t2 = threadSeconds();
-        update += t1 - t0;
-        draw += t2 - t1;
-        updateAllocations += a1 - a0;
-        drawAllocations += vesk::bench::allocationCount() - a1;
-        ++frames;
-    }
-    state.counters["update_ms"] = update / static_cast<double>(frames) * 1e3;
-    state.counters["draw_ms"] = draw / static_cast<double>(frames) * 1e3;
-    state.counters["update_allocs"] = static_cast<double>(updateAllocations) / static_cast<double>(frames);
-    state.counters["draw_allocs"] = static_cast<double>(drawAllocations) / static_cast<double>(frames);
+    vesk::bench::timeFrames(
+        state, [&] { hud.frame(); }, [&] { hud.draw(); });
 }
 
-void BM_HudFrame(benchmark::State& state)
-{
-    run(state, true);
-}
-BENCHMARK(BM_HudFrame)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_EmptyStageFrame(benchmark::State& state)
-{
-    run(state, false);
-}
-BENCHMARK(BM_EmptyStageFrame)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
+[[maybe_unused]] const bool registered = vesk::bench::registerFrameBenchmarks("BM_HudFrame", run);
 
 } // namespace
 

@@ -42,8 +42,12 @@ MovieClip::MovieClip(std::shared_ptr<const detail::BundleContent> content, const
         images_.push_back(image);
     }
     applied_.assign(parts_.size(), nullptr);
-    player_.setSequenceEndListener(
-        [this](const std::string& name) { dispatchEventWith(SEQUENCE_END, false, std::string(name)); });
+    player_.setSequenceEndListener([this](const std::string& name) {
+        // The event copies the name: only when someone listens, so that looping clips allocate nothing.
+        if (hasEventListener(SEQUENCE_END)) {
+            dispatchEventWith(SEQUENCE_END, false, std::string(name));
+        }
+    });
     enterFrame_ = addEventListener(ENTER_FRAME, [this](Event& event) {
         if (const double* seconds = event.dataAs<double>()) {
             advanceTime(*seconds);
