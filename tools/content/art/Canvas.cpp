@@ -32,6 +32,38 @@ bool insideEllipse(const Box& b, double x, double y)
     return dx * dx + dy * dy <= 0.25;
 }
 
+// On the inner side of every edge (or on it), whichever way the corners wind.
+bool insideConvex(const std::vector<Vertex>& corners, double x, double y)
+{
+    int sign = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vertex& a = corners[i];
+        const Vertex& b = corners[(i + 1) % corners.size()];
+        const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        const int side = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (side != 0 && sign != 0 && side != sign) {
+            return false;
+        }
+        sign = side != 0 ? side : sign;
+    }
+    return corners.size() >= 3;
+}
+
+Box boundsOf(const std::vector<Vertex>& corners)
+{
+    if (corners.empty()) {
+        return {};
+    }
+    double x0 = corners.front().x, y0 = corners.front().y, x1 = x0, y1 = y0;
+    for (const Vertex& v : corners) {
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool noHole(double, double)
 {
     return false;
@@ -167,6 +199,29 @@ void Canvas::fillEllipse(const Box& box, const Fill& fill)
 {
     fillShape(
         box, fill, [&](double x, double y) { return insideEllipse(box, x, y); }, noHole);
+}
+
+void Canvas::fillPolygon(const std::vector<Vertex>& corners, const Fill& fill)
+{
+    fillShape(
+        boundsOf(corners), fill, [&](double x, double y) { return insideConvex(corners, x, y); }, noHole);
+}
+
+void Canvas::strokeLine(Vertex from, Vertex to, double width, Rgba colour)
+{
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double length = std::hypot(dx, dy);
+    if (length <= 0 || width <= 0) {
+        return;
+    }
+    const double nx = -dy / length * width / 2;
+    const double ny = dx / length * width / 2;
+    fillPolygon({{from.x + nx, from.y + ny},
+                 {to.x + nx, to.y + ny},
+                 {to.x - nx, to.y - ny},
+                 {from.x - nx, from.y - ny}},
+                Fill::flat(colour));
 }
 
 void Canvas::strokeRect(const Box& box, double radius, double width, Rgba colour)

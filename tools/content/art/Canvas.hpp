@@ -1,7 +1,7 @@
 #pragma once
 // A straight-alpha RGBA raster that the content tool draws its placeholder art into: filled and
-// outlined rectangles (optionally rounded) and ellipses with flat or gradient fills, coverage
-// masks (text), all composited "over" with edge antialiasing. Coordinates are pixels.
+// outlined rectangles (optionally rounded), ellipses, convex polygons and lines with flat or gradient fills,
+// coverage masks (text), all composited "over" with edge antialiasing. Coordinates are pixels.
 
 #include <array>
 #include <optional>
@@ -24,6 +24,10 @@ struct Box {
     double x = 0, y = 0, w = 0, h = 0;
 };
 
+struct Vertex {
+    double x = 0, y = 0;
+};
+
 class Canvas {
 public:
     Canvas(int width, int height);
@@ -39,6 +43,10 @@ public:
 
     void fillRect(const Box& box, double radius, const Fill& fill);
     void fillEllipse(const Box& box, const Fill& fill);
+    // A convex polygon, its corners in either winding; the fill spans its bounding box.
+    void fillPolygon(const std::vector<Vertex>& corners, const Fill& fill);
+    // A straight band of the given width centred on the segment.
+    void strokeLine(Vertex from, Vertex to, double width, Rgba colour);
     // An outline of the given width inside the box's edge.
     void strokeRect(const Box& box, double radius, double width, Rgba colour);
     void strokeEllipse(const Box& box, double width, Rgba colour);

@@ -42,7 +42,43 @@ VAlign valignOf(const std::string& text)
     return VAlign::Middle;
 }
 
+// The layer's "points", [x, y] each in points within the area, as canvas pixels.
+std::vector<Vertex> pointsOf(const Json& layer, const Box& area, double scale, std::size_t least)
+{
+    const auto points = layer.find("points");
+    if (points == layer.end() || !points->is_array() || points->size() < least) {
+        failDescription("\"points\" is not a list of at least " + std::to_string(least) + " [x, y] pairs");
+    }
+    std::vector<Vertex> corners;
+    for (const Json& point : *points) {
+        if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number()) {
+            failDescription("a point is not an [x, y] pair of numbers");
+        }
+        corners.push_back({area.x + point[0].get<double>() * scale, area.y + point[1].get<double>() * scale});
+    }
+    return corners;
+}
+
 } // namespace
+
+void PicturePainter::paintPath(Canvas& canvas, const Json& layer, const Box& area, double scale,
+                               bool closed) const
+{
+    const auto corners = pointsOf(layer, area, scale, closed ? 3 : 2);
+    if (const auto fill = layer.find("fill"); closed && fill != layer.end()) {
+        canvas.fillPolygon(corners, parseFill(*fill));
+    }
+    if (const auto stroke = layer.find("stroke"); stroke != layer.end()) {
+        const Rgba colour = parseColour(stroke->get<std::string>());
+        const double width = member(layer, "strokeWidth", 1.0) * scale;
+        for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+            canvas.strokeLine(corners[i], corners[i + 1], width, colour);
+        }
+        if (closed) {
+            canvas.strokeLine(corners.back(), corners.front(), width, colour);
+        }
+    }
+}
 
 int PictureSize::pixelWidth() const
 {
@@ -97,8 +133,12 @@ void PicturePainter::paintLayer(Canvas& canvas, const Json& layer, const Box& ar
         return;
     }
     const std::string shape = member<std::string>(layer, "shape", "rect");
+    if (shape == "polygon" || shape == "line") {
+        paintPath(canvas, layer, area, scale, shape == "polygon");
+        return;
+    }
     if (shape != "rect" && shape != "ellipse") {
-        failDescription("shape " + shape + " is not rect or ellipse");
+        failDescription("shape " + shape + " is not rect, ellipse, polygon or line");
     }
     const Box box = boxOf(layer, area, scale, true);
     const double radius = member(layer, "radius", 0.0) * scale;

@@ -31,6 +31,8 @@ public:
 
 private:
     void paintLayer(Canvas& canvas, const Json& layer, const Box& area, double scale) const;
+    // A "polygon" (closed, convex, filled and stroked) or a "line" (an open stroked path).
+    void paintPath(Canvas& canvas, const Json& layer, const Box& area, double scale, bool closed) const;
     void paintLabel(Canvas& canvas, const Box& area, double scale, const std::string& name) const;
 
     const TextPainter& text_;

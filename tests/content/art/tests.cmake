@@ -1,0 +1,1 @@
+vesk_test_sources(content_tests PicturePainterTest.cpp)
