@@ -273,6 +273,7 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
         services.channel = std::make_shared<model::WsCommandChannel>(Vesk::wsClient());
         services.client = &Vesk::wsClient();
         services.juggler = context.juggler;
+        services.renderer = context.renderer;
         return std::make_shared<quest::Quest>(std::move(services));
     };
     parts.pauseSound = [] { common::SoundManager::instance().pause(); };

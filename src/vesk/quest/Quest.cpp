@@ -18,6 +18,7 @@
 #include "vesk/net/CommandResponseBundle.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/quest/display/AreaMap.hpp"
+#include "vesk/quest/display/Formation.hpp"
 #include "vesk/quest/display/LoadingDialog.hpp"
 #include "vesk/quest/display/QuestTopMenu.hpp"
 #include "vesk/quest/display/QuestTutorial.hpp"
@@ -30,6 +31,7 @@
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/timeline/TimelineBundle.hpp"
 #include "engine/ui/PopUpManager.hpp"
+#include "engine/ui/ScreenNavigator.hpp"
 
 #include <filesystem>
 #include <regex>
@@ -54,6 +56,11 @@ Quest::Quest(Services services) : services_(std::move(services))
     if (services_.juggler != nullptr) {
         group_.emplace(*services_.juggler);
     }
+    transitionOut_ = addEventListener(engine::ScreenNavigator::TRANSITION_OUT_START, [this](engine::Event&) {
+        if (formation_) {
+            formation_->onTransitionOutStart();
+        }
+    });
 }
 
 Quest::~Quest() = default;
@@ -250,6 +257,7 @@ void Quest::onProjectsLoaded(sspjplayer::SspjLoaderManager& loader)
     removeChild(*loadingDialog_, true);
     loadingDialog_.reset();
     assets_->addAllProject(loader.result());
+    loaderContext_ = loader.context();
     // The loader runs this call: it goes once the call has returned.
     if (group_) {
         group_->delayCall([held = loader_] { (void)held; }, 0);
@@ -272,6 +280,8 @@ void Quest::showUI()
     topMenu_ = std::make_shared<QuestTopMenu>(assets_);
     menuListeners_.add(topMenu_->addEventListener(QuestTopMenu::AREA_MAP,
                                                   [this](engine::Event&) { onAreaMapButtonTriggered(); }));
+    menuListeners_.add(topMenu_->addEventListener(QuestTopMenu::FORMATION,
+                                                  [this](engine::Event&) { onFormationButtonTriggered(); }));
     menuListeners_.add(
         topMenu_->addEventListener(QuestTopMenu::BACK, [this](engine::Event&) { dispatchEventWith(CLOSE); }));
     uiLayer_->addChildAt(topMenu_, 0);
@@ -290,6 +300,48 @@ void Quest::removeTopMenu()
         uiLayer_->removeChild(*topMenu_, true);
         topMenu_.reset();
     }
+}
+
+void Quest::onFormationButtonTriggered()
+{
+    whenFormationReady(guarded([](Quest& screen) {
+        screen.removeTopMenu();
+        screen.formationLayer_ = std::make_shared<common::LayeredAssets>(screen.assets_);
+        screen.formationLayer_->debugName = "formation";
+        Formation::enqueueAssets(*screen.formationLayer_);
+        screen.formationLayer_->loadQueue([loaded = screen.guarded([](Quest& self) {
+            self.showFormation(std::move(self.formationLayer_));
+        })](double ratio) {
+            if (ratio >= 1) {
+                loaded();
+            }
+        });
+    }));
+}
+
+void Quest::showFormation(std::shared_ptr<common::LayeredAssets> layer)
+{
+    Formation::Services services;
+    services.channel = services_.channel;
+    services.renderer = services_.renderer;
+    services.loaderContext = loaderContext_;
+    formation_ = std::make_shared<Formation>(
+        std::move(layer), assets_->getProject(common::Projects::FORMATION().id),
+        assets_->getProject(common::Projects::AVATAR().id),
+        assets_->getProject(common::Projects::FRIEND_DETAIL().id), *charIconManager_, std::move(services));
+    formationListeners_.add(
+        formation_->addEventListener(Formation::CLOSED, [this](engine::Event&) { onFormationEnd(); }));
+    uiLayer_->addChildAt(formation_, 0);
+    common::OuterFrameBase::requestMarquee(this, FORMATION_MARQUEE);
+}
+
+void Quest::onFormationEnd()
+{
+    // The view removes and disposes itself.
+    formationListeners_.clear();
+    formation_.reset();
+    showUI();
+    common::OuterFrameBase::requestMarquee(this, TOP_MENU_MARQUEE);
 }
 
 void Quest::onAreaMapButtonTriggered()
@@ -365,7 +417,13 @@ void Quest::dispose()
     group_.reset();
     listeners_.clear();
     menuListeners_.clear();
+    formationListeners_.clear();
+    transitionOut_.reset();
     formationWaiters_.clear();
+    if (formationLayer_) {
+        formationLayer_->dispose();
+        formationLayer_.reset();
+    }
     loader_.reset();
     engine::Component::dispose();
     if (assets_) {

@@ -1,6 +1,7 @@
 #pragma once
 // The quest screen "quest": it loads its files behind the quest loading dialog, shows the top
-// menu (and the quest tutorial once), then the area map with the server's areas and banner 7. It
+// menu (and the quest tutorial once), then the area map with the server's areas and banner 7, or
+// the formation view in place of the top menu. It
 // leaves by "close" (home) and "hexMap" (the board). It also carries the quest road's sound names
 // and the two tap sounds that every quest view plays. Its replies, loads and delayed calls reach
 // nothing once it is disposed.
@@ -9,6 +10,7 @@
 #include "vesk/common/display/IModule.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/quest/data/AreaMapData.hpp"
+#include "vesk/sspjplayer/xml/LoaderContext.hpp"
 
 #include "engine/display/ScheduleGroup.hpp"
 #include "engine/ui/Component.hpp"
@@ -22,6 +24,7 @@
 
 namespace vesk::engine {
 class DisplayObjectContainer;
+class Renderer;
 } // namespace vesk::engine
 namespace vesk::common {
 class CharIconManager;
@@ -50,6 +53,7 @@ class IAssetManager;
 namespace vesk::quest {
 
 class AreaMap;
+class Formation;
 class LoadingDialog;
 class QuestTopMenu;
 
@@ -66,6 +70,8 @@ public:
     static constexpr const char* AREA_MAP_FILE = "quest/a_map_xml/areaMap_01.xml";
     static constexpr const char* AREA_MAP_XML_NAME = "areaMapXml";
     static constexpr int CLIPPING_LEVEL = 2;
+    static constexpr std::uint32_t TOP_MENU_MARQUEE = 23;
+    static constexpr std::uint32_t FORMATION_MARQUEE = 24;
     static constexpr std::uint32_t AREA_MAP_MARQUEE = 25;
 
     // The quest road's sounds.
@@ -82,6 +88,8 @@ public:
         net::WsClient* client = nullptr;
         // The frame scheduler the screen's group lives in.
         engine::Juggler* juggler = nullptr;
+        // The players of the formation view's walkers.
+        engine::Renderer* renderer = nullptr;
     };
 
     explicit Quest(Services services);
@@ -111,6 +119,7 @@ public:
     [[nodiscard]] const std::shared_ptr<LoadingDialog>& loadingDialog() const { return loadingDialog_; }
     [[nodiscard]] const std::shared_ptr<QuestTopMenu>& topMenu() const { return topMenu_; }
     [[nodiscard]] const std::shared_ptr<AreaMap>& areaMap() const { return areaMap_; }
+    [[nodiscard]] const std::shared_ptr<Formation>& formation() const { return formation_; }
 
     void dispose() override;
 
@@ -127,6 +136,9 @@ private:
     void onAreaMapButtonTriggered();
     void onAreaList(const std::map<int, std::shared_ptr<data::Message>>& results);
     void removeTopMenu();
+    void onFormationButtonTriggered();
+    void showFormation(std::shared_ptr<common::LayeredAssets> layer);
+    void onFormationEnd();
     // A call that runs only while the screen is alive and not disposed.
     [[nodiscard]] std::function<void()> guarded(std::function<void(Quest&)> callback);
 
@@ -137,6 +149,10 @@ private:
     std::shared_ptr<engine::DisplayObjectContainer> uiLayer_;
     std::shared_ptr<QuestTopMenu> topMenu_;
     std::shared_ptr<AreaMap> areaMap_;
+    std::shared_ptr<Formation> formation_;
+    // The formation view's layer while it loads; the view owns it once made.
+    std::shared_ptr<common::LayeredAssets> formationLayer_;
+    sspjplayer::LoaderContextPtr loaderContext_;
     std::optional<AreaMapData> areaMapData_;
     std::map<std::uint32_t, std::shared_ptr<data::CmddArea>> areaInfoById_;
     std::unique_ptr<common::CharIconManager> charIconManager_;
@@ -151,6 +167,8 @@ private:
     std::optional<engine::ScheduleGroup> group_;
     engine::ListenerGroup listeners_;
     engine::ListenerGroup menuListeners_;
+    engine::ListenerGroup formationListeners_;
+    engine::ListenerHandle transitionOut_;
 };
 
 } // namespace vesk::quest

@@ -1,1 +1,2 @@
 vesk_sources(vesk_client AreaMap.cpp ChainBattleTutorial.cpp LoadingDialog.cpp QuestTopMenu.cpp QuestTutorial.cpp)
+vesk_sources(vesk_client Formation.cpp FormationBalloon.cpp FormationDetailDialog.cpp)
