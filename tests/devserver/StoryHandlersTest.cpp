@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -292,6 +294,46 @@ TEST_F(StoryHandlersTest, ARefusalIsLoggedWithThePlayerAndTheCommandOnly)
     ASSERT_TRUE(as<CmdErrorOnServer>(reply));
     EXPECT_NE(log.str().find("refused command 90310 of player 1"), std::string::npos) << log.str();
     EXPECT_EQ(log.str().find("secret"), std::string::npos) << log.str();
+}
+
+// The sample game data: the road's two stories free and open, every locked scenario opened by some
+// story's end, every unlock and key item known, and free, stamina and key rows in each category.
+TEST(SampleStoriesTest, TheRoadsStoriesAreFreeAndEveryLockedOneOpensSomewhere)
+{
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/content/devserver/game_data.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto data = GameData::parse(text.str());
+    for (const char* id :
+         {"story_main/story_main_00/story_main_00", "story_main/story_main_01/story_main_01_01"}) {
+        const auto* def = data.scenario(id);
+        ASSERT_TRUE(def) << id;
+        EXPECT_EQ(std::tuple(def->stamina, def->numKeys, def->locked), std::tuple(0, 0, false)) << id;
+    }
+    std::set<std::string> opened;
+    std::set<std::tuple<std::int64_t, std::string>> kinds;
+    for (const auto& def : data.scenarios) {
+        for (const auto& id : def.unlocks) {
+            EXPECT_TRUE(data.scenario(id)) << def.id << " opens " << id;
+            opened.insert(id);
+        }
+        if (def.numKeys > 0) {
+            const auto* key = data.item(def.keyItemId);
+            EXPECT_TRUE(key && key->name == def.keyItemName) << def.id;
+        }
+        for (const auto& key : def.keys) {
+            EXPECT_TRUE(data.item(key.keyItemId)) << def.id;
+        }
+        kinds.emplace(def.category, def.numKeys > 0 ? "key" : def.stamina > 0 ? "stamina" : "free");
+    }
+    for (const auto& def : data.scenarios) {
+        EXPECT_TRUE(!def.locked || opened.contains(def.id)) << def.id << " is never opened";
+    }
+    for (const std::int64_t category : {1, 2, 3, 4}) {
+        for (const char* kind : {"free", "stamina", "key"}) {
+            EXPECT_TRUE(kinds.contains({category, kind})) << category << " " << kind;
+        }
+    }
 }
 
 } // namespace
