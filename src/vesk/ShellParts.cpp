@@ -1,6 +1,7 @@
 #include "vesk/ShellParts.hpp"
 
 #include "vesk/Vesk.hpp"
+#include "vesk/adventure/Adventure.hpp"
 #include "vesk/boot/BootScreen.hpp"
 #include "vesk/common/display/AllSspjDirPathResolver.hpp"
 #include "vesk/common/display/AnimeControlPlayer.hpp"
@@ -267,6 +268,15 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
         return stage.lock().get();
     };
     parts.screens["migration"] = [] { return std::make_shared<migration::MigrationScreen>(); };
+    parts.screens["adv"] = [context, makeLoader = screenProjectLoader(context)] {
+        adventure::Adventure::Services services;
+        services.makeLoader = makeLoader;
+        services.channel = std::make_shared<model::WsCommandChannel>(Vesk::wsClient());
+        services.juggler = context.juggler;
+        services.renderer = context.renderer;
+        services.quit = context.quit;
+        return std::make_shared<adventure::Adventure>(std::move(services));
+    };
     parts.screens["quest"] = [context, makeLoader = screenProjectLoader(context)] {
         quest::Quest::Services services;
         services.makeLoader = makeLoader;

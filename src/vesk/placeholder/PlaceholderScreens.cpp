@@ -1,6 +1,5 @@
 #include "vesk/placeholder/PlaceholderScreens.hpp"
 
-#include "vesk/placeholder/AdvPlaceholder.hpp"
 #include "vesk/placeholder/HomePlaceholder.hpp"
 #include "vesk/placeholder/PlaceholderScreen.hpp"
 #include "vesk/placeholder/StoryPlaceholder.hpp"
@@ -103,6 +102,10 @@ PlaceholderScreen::Spec specOf(const std::string& id)
                   }}},
                 {30}};
     }
+    if (id == "adv") {
+        // Plays nothing: the story player leaves by the end of a story or by home.
+        return {id, Slot::Read, {{"close", {}}, {"home", {}}}, {}};
+    }
     if (id == "closet") {
         return {id, Slot::Ignore, {}, {40}};
     }
@@ -118,9 +121,6 @@ engine::ScreenNavigator::ScreenFactory factoryOf(const std::string& id)
     }
     if (id == "story") {
         return [] { return std::make_shared<StoryPlaceholder>(); };
-    }
-    if (id == "adv") {
-        return [] { return std::make_shared<AdvPlaceholder>(); };
     }
     auto spec = specOf(id);
     return [spec] { return std::make_shared<PlaceholderScreen>(spec); };

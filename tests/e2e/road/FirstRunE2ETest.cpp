@@ -12,7 +12,12 @@
 #include "native/platformutil/KeyValueStore.hpp"
 #include "native/platformutil/LinuxPlatformContext.hpp"
 #include "vesk/OuterFrame.hpp"
+#include "vesk/adventure/Adventure.hpp"
+#include "vesk/adventure/display/UIFrame.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
+
+#include "engine/ui/ScrollText.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -85,6 +90,32 @@ protected:
             std::count_if(fs::recursive_directory_iterator(res), {},
                           [](const auto& entry) { return entry.is_regular_file(); }));
     }
+    // The new player's prologue on the story player: her given name in its first paragraph, no
+    // home button; she taps it to its end, which reports the end once, stores its flag and closes
+    // into the story list.
+    void readThePrologue(e2e::HeadlessClient& client)
+    {
+        ASSERT_TRUE(client.waitUntil([&] { return storyPlayer(client) != nullptr; })) << why(client);
+        const auto screen = storyPlayer(client);
+        EXPECT_EQ(screen->initialScenarioId(), OuterFrame::PROLOGUE_SCENARIO);
+        EXPECT_TRUE(screen->disableExitButton());
+        const auto& hud = *screen->uiFrame();
+        EXPECT_FALSE(hud.animePlayer()->getPartByName(adventure::display::UIFrame::HOME_PART))
+            << "the prologue has no home button";
+        ASSERT_TRUE(client.waitUntil([&] {
+            return !hud.isTextAnimating() && !hud.textBox()->text().empty();
+        })) << why(client);
+        EXPECT_NE(hud.textBox()->text().find(GIVEN_NAME), std::string::npos) << hud.textBox()->text();
+        EXPECT_EQ(hud.textBox()->text().find("{0}"), std::string::npos);
+        client.saveSnapshot(shot("first_run_prologue"));
+
+        ASSERT_TRUE(readStoryToEnd(client)) << why(client);
+        EXPECT_EQ(server().game().requestCount(data::CmdEndStory::CMD), 1);
+        EXPECT_EQ(stored(client, "tutorialFlags").value_or("").find("0thStoryTutorial") != std::string::npos,
+                  true);
+        EXPECT_EQ(alertsBesidesTheNotice(client), 0) << why(client);
+        EXPECT_TRUE(client.errors().empty()) << why(client);
+    }
     static long alertsBesidesTheNotice(const e2e::HeadlessClient& client)
     {
         const auto& alerts = client.alerts().alerts;
@@ -121,6 +152,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
         EXPECT_EQ(
             std::tuple(player->givenName, player->nickname, player->birthMonth, player->birthDay),
             std::tuple(std::string(GIVEN_NAME), std::string(NICKNAME), std::int64_t{2}, std::int64_t{29}));
+        readThePrologue(*client);
     }
     EXPECT_EQ(packRequests(), 1) << "one full pack for a fresh install";
     EXPECT_EQ(server().players().count(), 1);
@@ -128,7 +160,8 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
     auto client = startClient();
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
     EXPECT_FALSE(client->bootStatesSeen().contains(State::Downloading));
-    ASSERT_EQ(tapIntoTheGame(*client), false) << why(*client) << "the known device goes in without a sign-up";
+    ASSERT_EQ(tapIntoTheGame(*client, [&] { return client->settledScreenId() == "story"; }), false)
+        << why(*client) << "the known device goes in without a sign-up, past the prologue it has read";
     EXPECT_EQ(packRequests(), 1) << "nothing downloaded on the second start";
     EXPECT_EQ(server().players().count(), 1) << "the handshake knew the device";
     EXPECT_EQ(readFile(client->storageDirectory() / native::LinuxPlatformContext::kUiidFileName), uiid);

@@ -96,6 +96,16 @@ void pushMouse(Uint32 type, SDL_Point at)
     SDL_PushEvent(&event);
 }
 
+void pushKey(Uint32 type, SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&event);
+}
+
 void pushText(const std::string& chunk)
 {
     SDL_Event event{};
@@ -248,6 +258,14 @@ void HeadlessClient::tapOn(const engine::DisplayObject& object)
 {
     const auto bounds = object.boundsIn(parts_->client.stage().get());
     tap(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+}
+
+void HeadlessClient::pressSpace()
+{
+    parts_->inputs.add(false, [] {
+        pushKey(SDL_KEYDOWN, SDLK_SPACE);
+        pushKey(SDL_KEYUP, SDLK_SPACE);
+    });
 }
 
 void HeadlessClient::type(const std::string& utf8)

@@ -57,6 +57,8 @@ public:
     // Taps the middle of the topmost shown object of that name (a part of a sprite animation, for
     // one); false when there is none.
     bool tapObject(const std::string& name);
+    // The space key pressed and released, in the next frame's input.
+    void pressSpace();
     // Text typed into the focused input, in the frame after the taps before it.
     void type(const std::string& utf8);
     // The client's time spent in the renderer so far.

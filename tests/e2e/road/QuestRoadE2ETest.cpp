@@ -89,9 +89,9 @@ TEST_F(QuestRoadE2ETest, AFreshPlayerTapsFromTheFirstScreenToAnAreasQuests)
     ASSERT_EQ(tapIntoTheGame(*client), true) << why(*client);
 
     // The prologue's end, the story list, the first chapter and its end turn the footer on.
-    ASSERT_TRUE(leavePlaceholder(*client, "close", "story")) << why(*client);
+    ASSERT_TRUE(readStoryToEnd(*client)) << why(*client);
     ASSERT_TRUE(leavePlaceholder(*client, "adv", "adv")) << why(*client);
-    ASSERT_TRUE(leavePlaceholder(*client, "close", "story")) << why(*client);
+    ASSERT_TRUE(readStoryToEnd(*client)) << why(*client);
     ASSERT_TRUE(client->waitUntil([&] { return client->frame()->uiFrame()->buttonsEnabled(); }));
 
     // One tap: each tap of the footer makes the screen anew.

@@ -3,12 +3,16 @@
 #include "e2e/PackContent.hpp"
 
 #include "content/build/ContentBuilder.hpp"
+#include "vesk/OuterFrame.hpp"
+#include "vesk/adventure/Adventure.hpp"
+#include "vesk/adventure/display/UIFrame.hpp"
 #include "vesk/boot/SignUpFlow.hpp"
 #include "vesk/boot/SignUpFormDialog.hpp"
 #include "vesk/boot/TitleScreen.hpp"
 #include "vesk/common/display/dialog/TextViewer.hpp"
 
 #include "engine/ui/Button.hpp"
+#include "engine/ui/ScrollText.hpp"
 #include "engine/ui/TextInput.hpp"
 
 #include <fstream>
@@ -158,6 +162,35 @@ bool RoadTest::tapUntil(HeadlessClient& client, const std::string& part, const s
         }
         if (frames++ % 10 == 0) {
             (void)client.tapObject(part);
+        }
+        return false;
+    });
+}
+
+std::shared_ptr<adventure::Adventure> RoadTest::storyPlayer(const HeadlessClient& client)
+{
+    if (client.settledScreenId() != adventure::Adventure::SCREEN_NAME) {
+        return nullptr;
+    }
+    auto screen =
+        std::dynamic_pointer_cast<adventure::Adventure>(client.frame()->screenNavigator().activeScreen());
+    return screen && screen->uiFrame() && screen->uiFrame()->initialized() ? screen : nullptr;
+}
+
+bool RoadTest::readStoryToEnd(HeadlessClient& client, const std::string& next)
+{
+    if (!client.waitUntil([&] { return storyPlayer(client) != nullptr; })) {
+        ADD_FAILURE() << "the story player does not take taps";
+        return false;
+    }
+    const auto screen = storyPlayer(client);
+    int frames = 0;
+    return client.waitUntil([&] {
+        if (client.settledScreenId() == next && !screen->parent()) {
+            return true;
+        }
+        if (!screen->disposed() && screen->stage() != nullptr && frames++ % 15 == 0) {
+            client.tapOn(*screen->uiFrame()->textBox());
         }
         return false;
     });

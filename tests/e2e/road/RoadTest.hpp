@@ -19,6 +19,9 @@
 #include <optional>
 #include <string>
 
+namespace vesk::adventure {
+class Adventure;
+} // namespace vesk::adventure
 namespace vesk::boot {
 class TitleScreen;
 } // namespace vesk::boot
@@ -63,6 +66,11 @@ protected:
     // Taps the named part every few frames until the condition holds: a part may show before its
     // control takes taps.
     static bool tapUntil(HeadlessClient& client, const std::string& part, const std::function<bool()>& done);
+    // The story player while it is the settled screen with its HUD taking taps, else null.
+    [[nodiscard]] static std::shared_ptr<adventure::Adventure> storyPlayer(const HeadlessClient& client);
+    // The player reads the story on the story player to its end, tapping its text box every few
+    // frames (a tap shows the whole text, the next one goes on), until the next screen settles.
+    static bool readStoryToEnd(HeadlessClient& client, const std::string& next = "story");
     // A new player agrees to the terms, types the sign-up form (saved as the snapshot "form" once
     // filled) and confirms it.
     bool signUp(HeadlessClient& client) const;

@@ -1,5 +1,5 @@
 vesk_sources(vesk_client AvatarController.cpp CastController.cpp EffectPlayer.cpp LoadingDialog.cpp
-             TransitionPlayer.cpp WalkerWithEffect.cpp)
+             LogDialog.cpp ProgressiveText.cpp Prompt.cpp TransitionPlayer.cpp UIFrame.cpp WalkerWithEffect.cpp)
 # The story menu.
 vesk_sources(vesk_client ListItemRendererBase.cpp MainStoryList.cpp MainStoryListItemRenderer.cpp
              ScenarioListItemRenderer.cpp StorySelector.cpp StoryTutorial.cpp)

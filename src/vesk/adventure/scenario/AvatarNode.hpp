@@ -19,7 +19,7 @@ public:
     explicit AvatarNode(std::string id) : ResourceNode(Kind::Avatar, std::move(id), {}) {}
 
     // The eight slots, 0 up to 7 arm, each non-empty value as its piece.
-    [[nodiscard]] std::shared_ptr<model::CharClothes> toCharClothes() const;
+    [[nodiscard]] std::shared_ptr<vesk::model::CharClothes> toCharClothes() const;
 
     std::int32_t charId = 0;
     std::string up;

@@ -38,7 +38,7 @@ struct ScenarioProjectPlan {
     struct AvatarRequest {
         std::string id;
         std::int32_t charId;
-        std::shared_ptr<model::CharClothes> clothes;
+        std::shared_ptr<vesk::model::CharClothes> clothes;
     };
 
     std::vector<ProjectRequest> projects;

@@ -49,6 +49,8 @@ public:
     // Each loader's id to its project, in loader order, so a later loader of one id wins.
     [[nodiscard]] ProjectMap result() const;
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    // What the loaders run on; dressed avatars built from the loaded projects use it too.
+    [[nodiscard]] const LoaderContextPtr& context() const { return context_; }
 
     // Disposes every project of the table; null values are skipped.
     static void disposeResult(const ProjectMap& result);
