@@ -5,4 +5,5 @@ vesk_test_sources(devserver_tests QuestHandlersTest.cpp PartyHandlersTest.cpp)
 cmake_language(DEFER CALL target_compile_definitions devserver_tests PRIVATE
                VESK_DEVSERVER_BIN="$<TARGET_FILE:vesk-devserver>")
 cmake_language(DEFER CALL add_dependencies devserver_tests vesk-devserver)
+vesk_test_sources(devserver_tests QuestRunHandlersTest.cpp)
 vesk_test_sources(devserver_tests StoryHandlersTest.cpp)

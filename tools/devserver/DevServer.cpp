@@ -5,6 +5,7 @@
 #include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
 #include "devserver/game/QuestHandlers.hpp"
+#include "devserver/game/QuestRunHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
 #include "devserver/game/StoryHandlers.hpp"
@@ -126,6 +127,7 @@ DevServer::DevServer(DevServerOptions options)
       model_(std::make_unique<ModelStore>(*db_)), stories_(std::make_unique<StoryStore>(*db_)),
       gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{}),
       banners_(std::make_unique<BannerBoard>(gameData_.banners)), party_(std::make_unique<PartyStore>(*db_)),
+      quests_(std::make_unique<QuestStore>(*db_)),
       characters_(options_.gameDataJson ? CharacterData::parse(*options_.gameDataJson) : CharacterData{})
 {
     if (options_.keyHex) {
@@ -144,6 +146,7 @@ DevServer::DevServer(DevServerOptions options)
         model_->seed(*options_.seedJson, *players_, systemNowMs());
         stories_->seed(*options_.seedJson, *players_, gameData_);
         party_->seed(*options_.seedJson, *players_);
+        quests_->seed(*options_.seedJson, *players_, systemNowMs());
     }
     registerPlayerHandlers(*game_, *party_, characters_);
     registerAccountHandlers(*game_, *codes_);
@@ -152,6 +155,7 @@ DevServer::DevServer(DevServerOptions options)
     registerShellHandlers(*game_, gameData_);
     registerStoryHandlers(*game_, *model_, *stories_, gameData_);
     registerQuestHandlers(*game_, gameData_, *banners_, *party_, characters_);
+    registerQuestRunHandlers(*game_, *quests_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
                                                      game_.get(), options_.wsPath, options_.limits});
@@ -251,6 +255,7 @@ HttpResponse DevServer::admin(const HttpRequest& request)
             model_->seed(request.body, *players_, game_->nowMs(), ModelStore::SeedMode::Set);
             stories_->seed(request.body, *players_, gameData_);
             party_->seed(request.body, *players_);
+            quests_->seed(request.body, *players_, game_->nowMs());
         } else if (path == "/_admin/stats") {
             const auto cmd = intParam(query, "cmd", 0);
             const auto name = param("name");

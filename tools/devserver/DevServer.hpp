@@ -9,6 +9,7 @@
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/ModelStore.hpp"
 #include "devserver/game/PartyStore.hpp"
+#include "devserver/game/QuestStore.hpp"
 #include "devserver/game/PlayerStore.hpp"
 #include "devserver/game/StoryStore.hpp"
 #include "devserver/game/TransferCodeStore.hpp"
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] PackService& packs() { return *packs_; }
     [[nodiscard]] PlayerStore& players() { return *players_; }
     [[nodiscard]] PartyStore& party() { return *party_; }
+    [[nodiscard]] QuestStore& quests() { return *quests_; }
 
 private:
     [[nodiscard]] HttpResponse http(const HttpRequest& request);
@@ -77,6 +79,7 @@ private:
     GameData gameData_;
     std::unique_ptr<BannerBoard> banners_;
     std::unique_ptr<PartyStore> party_;
+    std::unique_ptr<QuestStore> quests_;
     CharacterData characters_;
     std::vector<std::uint8_t> key_;
     std::unique_ptr<ConfigService> config_;

@@ -82,6 +82,14 @@ const std::vector<std::string> MIGRATIONS = {
          scene_id TEXT NOT NULL, PRIMARY KEY(player_id, scenario_id, scene_id));
        CREATE TABLE story_runs(
          player_id INTEGER PRIMARY KEY REFERENCES players(id), scenario_id TEXT NOT NULL);)",
+    // The quest runs: a random id per run, its player, quest and area, the battle data sent at its
+    // start, open until its end was reported, and the status it ended with.
+    R"(CREATE TABLE quest_runs(
+         process_id TEXT PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id),
+         quest_id INTEGER NOT NULL, area_id INTEGER NOT NULL, battle_data BLOB NOT NULL,
+         open INTEGER NOT NULL DEFAULT 1, quest_status INTEGER NOT NULL DEFAULT 0,
+         started_ms INTEGER NOT NULL, ended_ms INTEGER NOT NULL DEFAULT 0);
+       CREATE INDEX quest_runs_player ON quest_runs(player_id);)",
 };
 
 std::int64_t asInt(const SqlValue& v)
