@@ -36,6 +36,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <array>
 #include <iterator>
 #include <string>
@@ -75,6 +76,45 @@ native::BgraImage picture(const FileBytes& file)
 std::string sibling(const std::string& name, const std::string& extension)
 {
     return name.substr(0, name.rfind('.')) + extension;
+}
+
+// The resource directory that a built tree's scenarios read from, as the client names it.
+const std::string kResDir = "/res";
+
+// A built scenario of a tree whose resource directory is `root` (what comes before
+// "adv/scenario/"), read as the client reads it from the resource directory.
+adventure::scenario::Scenario::Ptr readBuiltScenario(const std::string& root, const std::string& name,
+                                                     const FileBytes& bytes)
+{
+    std::string xml = plainText(bytes);
+    return adventure::scenario::ScenarioReader::readBuffer(
+        xml.data(), xml.size(), kResDir + "/" + name.substr(root.size(), name.size() - root.size() - 1),
+        kResDir);
+}
+
+// The tree name of the scenario file that a jump names, relative to the scenario it is in.
+std::optional<std::string> jumpedFile(const std::string& root, const adventure::scenario::Scenario& scenario,
+                                      const adventure::scenario::JumpNode& jump)
+{
+    if (!jump.hasScenarioId()) {
+        return std::nullopt;
+    }
+    const auto file = scenario.resolvePath(*jump.scenarioId + adventure::scenario::Scenario::SUFFIX);
+    return file ? std::optional(root + file->substr(kResDir.size() + 1) + "z") : std::nullopt;
+}
+
+// Every jump target of the scenario's scenes: the options of a select, else the jump.
+std::vector<adventure::scenario::JumpNode> jumpsOf(const adventure::scenario::Scenario& scenario)
+{
+    std::vector<adventure::scenario::JumpNode> targets;
+    for (const auto& scene : scenario.scenes) {
+        if (scene.hasSelectOptions()) {
+            targets.insert(targets.end(), scene.select->options.begin(), scene.select->options.end());
+        } else if (scene.jump && !scene.select) {
+            targets.push_back(*scene.jump);
+        }
+    }
+    return targets;
 }
 
 // Reads every file of a built tree the way the client reads its kind; a failure names the file.
@@ -146,13 +186,9 @@ private:
     {
         // The tree's folder that stands for the resource directory: what comes before "adv/scenario/".
         const std::string root = name.substr(0, name.find(kScenarioDir));
-        const std::string resDir = "/res";
-        std::string xml = plainText(bytes);
         adventure::scenario::Scenario::Ptr scenario;
         try {
-            scenario = adventure::scenario::ScenarioReader::readBuffer(
-                xml.data(), xml.size(),
-                resDir + "/" + name.substr(root.size(), name.size() - root.size() - 1), resDir);
+            scenario = readBuiltScenario(root, name, bytes);
         } catch (const std::exception& e) {
             ADD_FAILURE() << name << ": " << e.what();
             return;
@@ -162,7 +198,7 @@ private:
             if (!file) {
                 return false;
             }
-            const std::string inTree = root + file->substr(resDir.size() + 1);
+            const std::string inTree = root + file->substr(kResDir.size() + 1);
             return tree_.contains(inTree) || tree_.contains(inTree + "z") ||
                    tree_.contains(utils::AssetUtil::rewriteExtension(inTree));
         };
@@ -180,32 +216,24 @@ private:
             EXPECT_TRUE(scenario->usedAnimesByCastId.contains(animation->id))
                 << name << ": no step plays " << animation->id;
         }
-        collectJumps(name, root, resDir, *scenario);
+        collectJumps(name, root, *scenario);
     }
 
     // Remembers the scenario's scenes and where its jumps and options lead, in tree names.
-    void collectJumps(const std::string& name, const std::string& root, const std::string& resDir,
+    void collectJumps(const std::string& name, const std::string& root,
                       const adventure::scenario::Scenario& scenario)
     {
         auto& ids = scenes_[name];
-        const auto target = [&](const adventure::scenario::JumpNode& jump) {
-            if (jump.sceneId == adventure::scenario::JumpNode::END) {
-                return;
-            }
-            if (!jump.hasScenarioId()) {
-                jumps_.push_back({name, name, jump.sceneId});
-                return;
-            }
-            const auto file = scenario.resolvePath(*jump.scenarioId + adventure::scenario::Scenario::SUFFIX);
-            jumps_.push_back(
-                {name, file ? root + file->substr(resDir.size() + 1) + "z" : *jump.scenarioId, jump.sceneId});
-        };
         for (const auto& scene : scenario.scenes) {
             ids.insert(scene.id);
-            if (scene.hasSelectOptions()) {
-                std::for_each(scene.select->options.begin(), scene.select->options.end(), target);
-            } else if (scene.jump && !scene.select) {
-                target(*scene.jump);
+        }
+        for (const auto& jump : jumpsOf(scenario)) {
+            if (jump.sceneId != adventure::scenario::JumpNode::END) {
+                jumps_.push_back({name,
+                                  jump.hasScenarioId()
+                                      ? jumpedFile(root, scenario, jump).value_or(*jump.scenarioId)
+                                      : name,
+                                  jump.sceneId});
             }
         }
     }
@@ -314,7 +342,8 @@ TEST_F(ContentRoundTripTest, TheSampleTreeBuildsTheSameBytesTwiceAndEveryFileLoa
           "pkg/sound/voice/title/v_t_ch05_01_a.mp3", "res/1/all/popup/popup.ssaez",
           "res/3/font/powerFont.fntz", "res/3/ui/top/image/top.jpg", "res/1/common/image/popup_btn.rqz",
           "res/1/text/home/acceptable_use_policy.txtz", "res/1/text/home/acceptable_use_policy_ios.txtz",
-          "res/1/quest/common/particle/particle.pexz", "res/1/quest/common/particle/texture.rqz"}) {
+          "res/1/quest/common/particle/particle.pexz", "res/1/quest/common/particle/texture.rqz",
+          "res/1/sound/music/common/m_002_fade.mp3"}) {
         EXPECT_TRUE(a.contains(needed)) << needed;
     }
     TreeReader(a).readAll();
@@ -376,6 +405,18 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
          0,
          true},
         {"all/adventure/adventure", "adventure_mark", 2, {}, {"adventure_mark_icon"}},
+        // The story menu: its ranges play forward, so its labels rise in this order.
+        {"all/story/story",
+         "story",
+         16,
+         {"story_start", "story_normal", "story_button_end", "character_cos_start", "character_cos_normal",
+          "character_cos_end", "card_start", "card_normal", "card_end", "spstory_start", "spstory_normal",
+          "spstory_end", "main_start", "main_normal", "main_close"},
+         {"story_main_btn_1", "story_SP_btn", "story_costume_btn", "story_card_btn", "back_btn_1",
+          "back_btn_2", "back_btn_3", "back_btn_4", "story_ch01_btn", "story_ch02_btn", "story_ch03_btn",
+          "story_ch04_btn", "story_ch05_btn", "story_other_btn"},
+         0,
+         true},
     };
     const FileTree& res = built_->res.front().tree;
     for (const Wanted& w : wanted) {
@@ -403,9 +444,20 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
             EXPECT_TRUE(partAnime->getCellRef(0)) << part;
         }
     }
+    // The chapter list's pictures: chapters 0 to 13 and the epilogue of each main character.
+    std::vector<std::string> chapters;
+    for (int n = 0; n <= 13; ++n) {
+        chapters.push_back("story_main_" + std::to_string(n));
+    }
+    for (int c = 1; c <= 6; ++c) {
+        chapters.push_back("story_main_ch0" + std::to_string(c));
+    }
     const std::pair<const char*, std::vector<std::string>> cells[] = {
         {"all/common/common_6.sscez", {"common_issue_btn"}},
         {"all/adventure/adventure.sscez", {"adventure_volume_on"}},
+        {"all/story/story.sscez", chapters},
+        {"all/new/new.sscez", {"new"}},
+        {"all/common/parts.sscez", {"common_select_btn"}},
     };
     for (const auto& [map, names] : cells) {
         pugi::xml_document document;
@@ -414,6 +466,60 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         for (const std::string& name : names) {
             EXPECT_TRUE(cellMap->getCell(name, false)) << map << " " << name;
         }
+    }
+}
+
+// Every scenario of the devserver's game data has its built file, so that each row of the story
+// menu plays; the scene ids listed for it are those of that file and of every file its jumps and
+// options lead into, since the server marks them read at the end.
+TEST_F(ContentRoundTripTest, EveryGameDataScenarioHasItsFileAndListsItsScenes)
+{
+    const FileTree& res = built_->res.back().tree;
+    std::ifstream in(kContent / "devserver" / "game_data.json");
+    const auto gameData = nlohmann::json::parse(in);
+    for (const auto& row : gameData.at("scenarios")) {
+        const std::string id = row.at("id").get<std::string>();
+        SCOPED_TRACE(id);
+        const std::string first = kScenarioDir + id + ".xmlz";
+        if (!res.contains(first)) {
+            ADD_FAILURE() << "no scenario file " << first;
+            continue;
+        }
+        std::set<std::string> reached;
+        std::vector<std::string> files{first};
+        std::set<std::string> seen{first};
+        while (!files.empty()) {
+            const std::string file = files.back();
+            files.pop_back();
+            ASSERT_TRUE(res.contains(file)) << file;
+            const auto scenario = readBuiltScenario("", file, res.at(file));
+            for (const auto& scene : scenario->scenes) {
+                reached.insert(scene.id);
+            }
+            for (const auto& jump : jumpsOf(*scenario)) {
+                const auto next = jumpedFile("", *scenario, jump);
+                if (next && seen.insert(*next).second) {
+                    files.push_back(*next);
+                }
+            }
+        }
+        const auto listed = row.value("scenes", std::vector<std::string>{});
+        EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), reached);
+        EXPECT_EQ(listed.size(), reached.size()) << "a scene listed twice";
+    }
+}
+
+// The story player waits for a paragraph's voice as long as it lasts: the sample voices last three
+// seconds, and at most two MP3 frames more (the encoder's delay and its padded last frame).
+TEST_F(ContentRoundTripTest, TheStoryVoicesLastThreeSeconds)
+{
+    const FileTree& res = built_->res.back().tree;
+    const engine::SoundDecoder sounds;
+    for (const char* name : {"sound/voice/adv/v_adv_ch01_001.mp3", "sound/voice/adv/v_adv_ch01_002.mp3",
+                             "sound/voice/adv/v_adv_ch02_001.mp3", "sound/voice/adv/v_adv_ch02_002.mp3"}) {
+        const double ms = sounds.decode(res.at(name), name)->length();
+        EXPECT_GE(ms, 3000) << name;
+        EXPECT_LT(ms, 3000 + 2 * 1152 * 1000.0 / 44100) << name;
     }
 }
 
