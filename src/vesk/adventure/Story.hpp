@@ -4,7 +4,7 @@
 // story is unread it is forced: the hint text, the main chapters only and the tutorial on every
 // visit. It announces the stories that the last reading unlocked, one pop-up at a time, and
 // leaves by "adv" with the chosen story's ADVScreenParam in the hand-over slot. Its loads, replies
-// and pop-ups reach nothing once it is disposed. Not the chapter record `model::Story`.
+// and pop-ups reach nothing once it is disposed. Not the chapter record `vesk::model::Story`.
 
 #include "vesk/adventure/PopUpItem.hpp"
 #include "vesk/common/display/IGameScreen.hpp"
@@ -66,7 +66,7 @@ public:
         // The screen's projects are loaded by a new loader from this maker.
         std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader;
         // Every request of the screen and its selector.
-        std::shared_ptr<model::ICommandChannel> channel;
+        std::shared_ptr<vesk::model::ICommandChannel> channel;
         // The frame scheduler the screen's group lives in.
         engine::Juggler* juggler = nullptr;
         // The stamina recovery flow over the screen's layer; calls back once when it ends. None

@@ -13,7 +13,11 @@
 #include "vesk/screenparam/StoryScreenParam.hpp"
 #include "vesk/sspjplayer/data/Project.hpp"
 
+#include "vesk/common/display/AnimeControlPlayer.hpp"
+
 #include "engine/display/Image.hpp"
+#include "engine/display/PngFile.hpp"
+#include "engine/display/Stage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +100,8 @@ protected:
         frame->removeChildren(true);
         stage->addChild(frame);
         Story::Services services;
-        services.channel = std::shared_ptr<model::ICommandChannel>(&channel, [](model::ICommandChannel*) {});
+        services.channel =
+            std::shared_ptr<vesk::model::ICommandChannel>(&channel, [](vesk::model::ICommandChannel*) {});
         services.juggler = &juggler;
         story = std::make_shared<Story>(std::move(services));
         args = std::make_shared<common::ScreenArgs>();
@@ -328,6 +333,51 @@ TEST_F(StoryTest, TheTopViewMarksTheNewCategoriesAndACharacterViewItsNewCharacte
     EXPECT_EQ(selector().category(), StorySelector::TOP);
     EXPECT_EQ(selectorPlayer().log.back(), "range story_start+0 story_normal+0");
     EXPECT_EQ(channel.numbers().back(), data::CmdGetStoryCategoryList::CMD);
+}
+
+TEST_F(StoryTest, TheTopViewIsDrawnWithTheMarksOfItsNewCategories)
+{
+    common::SspjBasedControl::installServices(
+        {&juggler, common::AnimeControlPlayer::factory({&juggler, rig.gl.renderer.get()}), {}, {}});
+    setFlags({"1stStoryTutorial", "2ndStoryTutorial", "story"});
+    openInFrame({});
+    for (int frame = 0; frame < 20; ++frame) {
+        juggler.advanceTime(1.0 / 30);
+    }
+    auto flags = std::make_shared<data::CmdGetStoryCategoryListResp>();
+    flags->specialIsNew = true;
+    flags->cardIsNew = true;
+    ASSERT_TRUE(channel.answer(data::CmdGetStoryCategoryList::CMD, flags));
+    ASSERT_EQ(selector().markedParts(), (Lines{"story_SP_btn", "story_card_btn"}));
+    const auto pixels = rig.gl.renderer->snapshotStage(*stage);
+    engine::PngFile::write(std::filesystem::temp_directory_path() / "vesk_story_top_view.png", pixels);
+    // The middle of the place a mark takes at each category button: red where 90000 flagged it.
+    const auto redAt = [&](const std::string& button) {
+        const auto& drawn =
+            dynamic_cast<engine::DisplayObjectContainer&>(*selector().animePlayer()->display());
+        const engine::DisplayObject* part = nullptr;
+        std::function<void(const engine::DisplayObjectContainer&)> find = [&](const auto& container) {
+            for (const auto& child : container.children()) {
+                if (child->name() == button) {
+                    part = child.get();
+                } else if (const auto* inner =
+                               dynamic_cast<const engine::DisplayObjectContainer*>(child.get())) {
+                    find(*inner);
+                }
+            }
+        };
+        find(drawn);
+        EXPECT_NE(part, nullptr) << button;
+        const auto at = part != nullptr ? part->localToGlobal({-300 + 20, -60 + 10}) : engine::Point{};
+        const auto i = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(pixels.width) +
+                        static_cast<std::size_t>(at.x)) *
+                       4;
+        return pixels.rgba[i] > 200 && pixels.rgba[i + 1] < 80 && pixels.rgba[i + 2] < 80;
+    };
+    EXPECT_FALSE(redAt("story_main_btn_1"));
+    EXPECT_TRUE(redAt("story_SP_btn"));
+    EXPECT_FALSE(redAt("story_costume_btn"));
+    EXPECT_TRUE(redAt("story_card_btn"));
 }
 
 TEST_F(StoryTest, AnUnknownChapterRaisesAndTexturesComeFromTheirProjectsOnce)

@@ -101,7 +101,7 @@ inline std::shared_ptr<sspjplayer::Project> buildOneCellProject(engine::Renderer
 }
 
 // A channel whose replies the test gives by hand, to the oldest waiting request of a number.
-class HandChannel final : public model::ICommandChannel {
+class HandChannel final : public vesk::model::ICommandChannel {
 public:
     struct Sent {
         int no;
@@ -186,15 +186,15 @@ protected:
     }
     void setStamina(std::int32_t stamina)
     {
-        Vesk::currentStatus = std::make_shared<model::UserStatus>(1, stamina, 0, 0, 0);
+        Vesk::currentStatus = std::make_shared<vesk::model::UserStatus>(1, stamina, 0, 0, 0);
     }
 
     // Opens the screen with the hand-over record and loads it to its menu.
-    std::shared_ptr<Story> open(std::any param, model::ICommandChannel* through = nullptr)
+    std::shared_ptr<Story> open(std::any param, vesk::model::ICommandChannel* through = nullptr)
     {
         Story::Services services;
-        services.channel = std::shared_ptr<model::ICommandChannel>(through != nullptr ? through : &channel,
-                                                                   [](model::ICommandChannel*) {});
+        services.channel = std::shared_ptr<vesk::model::ICommandChannel>(
+            through != nullptr ? through : &channel, [](vesk::model::ICommandChannel*) {});
         services.juggler = &juggler;
         services.recoverStamina = [this](const std::shared_ptr<common::IAssets>&,
                                          std::function<void()> done) {

@@ -32,7 +32,7 @@ const std::map<std::int32_t, std::string>& MainStoryList::ID2TEXTURE_NAME_MAP()
     return names;
 }
 
-MainStoryList::MainStoryList(model::ICommandChannel& channel) : channel_(channel)
+MainStoryList::MainStoryList(vesk::model::ICommandChannel& channel) : channel_(channel)
 {
     setUseThemeStyle(false);
     engine::ListLayout layout;
@@ -79,7 +79,7 @@ void MainStoryList::fill(const data::CmdGetStoryListResp& reply)
                 throw engine::ArgumentError("Unknown story id: " + std::to_string(entry->id));
             }
             items.emplace_back(
-                std::make_shared<model::StorySelectorItem>(entry->id, name->second, entry->isNew));
+                std::make_shared<vesk::model::StorySelectorItem>(entry->id, name->second, entry->isNew));
         }
     }
     setDataProvider(std::move(items));

@@ -30,7 +30,7 @@ public:
     [[nodiscard]] static const std::map<std::int32_t, std::string>& ID2TEXTURE_NAME_MAP();
 
     // The channel must outlive the list.
-    explicit MainStoryList(model::ICommandChannel& channel);
+    explicit MainStoryList(vesk::model::ICommandChannel& channel);
 
     // Empties the list and asks for the chapters again.
     void reload();
@@ -38,7 +38,7 @@ public:
 private:
     void fill(const data::CmdGetStoryListResp& reply);
 
-    model::ICommandChannel& channel_;
+    vesk::model::ICommandChannel& channel_;
 };
 
 } // namespace vesk::adventure

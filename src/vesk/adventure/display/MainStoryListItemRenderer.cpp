@@ -10,7 +10,7 @@ MainStoryListItemRenderer::MainStoryListItemRenderer() : ListItemRendererBase(WI
 void MainStoryListItemRenderer::loadTexture()
 {
     const auto* item =
-        data() != nullptr ? std::any_cast<std::shared_ptr<model::StorySelectorItem>>(data()) : nullptr;
+        data() != nullptr ? std::any_cast<std::shared_ptr<vesk::model::StorySelectorItem>>(data()) : nullptr;
     const Story* story = findParentStoryObject(*this);
     if (item == nullptr || !*item || story == nullptr) {
         return;

@@ -8,10 +8,11 @@
 
 namespace vesk::adventure {
 
-const model::ICommonSelectListItem& ScenarioListItemRenderer::getDataItem() const
+const vesk::model::ICommonSelectListItem& ScenarioListItemRenderer::getDataItem() const
 {
-    const auto* item =
-        data() != nullptr ? std::any_cast<std::shared_ptr<model::ScenarioSelectorItem>>(data()) : nullptr;
+    const auto* item = data() != nullptr
+                           ? std::any_cast<std::shared_ptr<vesk::model::ScenarioSelectorItem>>(data())
+                           : nullptr;
     if (item == nullptr || !*item) {
         throw engine::Error("A scenario row without its scenario");
     }

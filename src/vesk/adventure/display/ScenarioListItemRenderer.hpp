@@ -11,7 +11,7 @@ class Story;
 
 class ScenarioListItemRenderer : public common::CommonSelectListItemRenderer {
 protected:
-    [[nodiscard]] const model::ICommonSelectListItem& getDataItem() const override;
+    [[nodiscard]] const vesk::model::ICommonSelectListItem& getDataItem() const override;
     [[nodiscard]] std::shared_ptr<engine::Texture> getBGTexture() const override;
     [[nodiscard]] std::shared_ptr<engine::Texture> getNewFlagTexture() const override;
 

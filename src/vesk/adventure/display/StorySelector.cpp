@@ -135,9 +135,9 @@ data::Uint staminaOnTheWire(std::int64_t stamina)
 } // namespace
 
 struct StorySelector::RowTap {
-    explicit RowTap(std::shared_ptr<model::ScenarioSelectorItem> tapped) : row(std::move(tapped)) {}
+    explicit RowTap(std::shared_ptr<vesk::model::ScenarioSelectorItem> tapped) : row(std::move(tapped)) {}
 
-    std::shared_ptr<model::ScenarioSelectorItem> row;
+    std::shared_ptr<vesk::model::ScenarioSelectorItem> row;
     utils::CountDownLatch latch{2};
     std::vector<std::shared_ptr<data::CmddItem>> stock;
     // Said "no" (or replaced): its late replies start nothing.
@@ -350,7 +350,7 @@ void StorySelector::onCharacterTapped(std::int32_t charId)
     }
     storyService_.getCharacterScenarios(category_, charId,
                                         [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this())](
-                                            const model::StoryService::ScenarioList& rows) {
+                                            const vesk::model::StoryService::ScenarioList& rows) {
                                             const auto alive = weak.lock();
                                             if (!alive || alive->disposed()) {
                                                 return;
@@ -448,7 +448,7 @@ void StorySelector::makeScenarioList()
     addChildAt(scenarioList_, belowMarks());
 }
 
-void StorySelector::fillScenarioList(const model::StoryService::ScenarioList& rows)
+void StorySelector::fillScenarioList(const vesk::model::StoryService::ScenarioList& rows)
 {
     if (rows.empty()) {
         showLists(false, false, true);
@@ -466,7 +466,7 @@ void StorySelector::onChapterChange()
 {
     const auto* item = chapterList_->selectedItem();
     const auto* chapter =
-        item != nullptr ? std::any_cast<std::shared_ptr<model::StorySelectorItem>>(item) : nullptr;
+        item != nullptr ? std::any_cast<std::shared_ptr<vesk::model::StorySelectorItem>>(item) : nullptr;
     if (chapter == nullptr || !*chapter) {
         return;
     }
@@ -474,7 +474,7 @@ void StorySelector::onChapterChange()
     showLists(false, true, true);
     storyService_.getMainScenarios((*chapter)->id,
                                    [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this())](
-                                       const model::StoryService::ScenarioList& rows) {
+                                       const vesk::model::StoryService::ScenarioList& rows) {
                                        const auto alive = weak.lock();
                                        if (alive && !alive->disposed()) {
                                            static_cast<StorySelector&>(*alive).fillScenarioList(rows);
@@ -486,7 +486,7 @@ void StorySelector::onScenarioChange()
 {
     const auto* item = scenarioList_->selectedItem();
     const auto* row =
-        item != nullptr ? std::any_cast<std::shared_ptr<model::ScenarioSelectorItem>>(item) : nullptr;
+        item != nullptr ? std::any_cast<std::shared_ptr<vesk::model::ScenarioSelectorItem>>(item) : nullptr;
     if (row == nullptr || !*row || !scenarioList_->isEnabled()) {
         return;
     }
@@ -503,7 +503,7 @@ void StorySelector::setListEnabled(bool enabled)
     }
 }
 
-void StorySelector::onRowTapped(const std::shared_ptr<model::ScenarioSelectorItem>& row)
+void StorySelector::onRowTapped(const std::shared_ptr<vesk::model::ScenarioSelectorItem>& row)
 {
     setListEnabled(false);
     playSound(common::SoundManager::SE_DONE);
@@ -551,7 +551,7 @@ void StorySelector::fetchRowStock(const std::shared_ptr<RowTap>& tap)
 void StorySelector::askConsent(const std::shared_ptr<RowTap>& tap)
 {
     auto dialog = std::make_shared<common::Confirmation>(
-        popUpProject(), std::shared_ptr<const model::ScenarioSelectorItem>(tap->row), false);
+        popUpProject(), std::shared_ptr<const vesk::model::ScenarioSelectorItem>(tap->row), false);
     common::showPopUp(engine::PopUpManager::current(), dialog,
                       [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this()), tap](int result) {
                           const auto alive = weak.lock();
@@ -567,7 +567,7 @@ void StorySelector::askConsent(const std::shared_ptr<RowTap>& tap)
                       });
 }
 
-void StorySelector::startCheck(const model::ScenarioSelectorItem& row)
+void StorySelector::startCheck(const vesk::model::ScenarioSelectorItem& row)
 {
     const std::int64_t stamina = Vesk::currentStatus ? std::int64_t{Vesk::currentStatus->stamina} : 0;
     if (stamina < std::int64_t{row.stamina}) {
@@ -609,7 +609,7 @@ void StorySelector::offerRecovery()
                       });
 }
 
-void StorySelector::startStory(const model::ScenarioSelectorItem& row, std::int64_t stamina)
+void StorySelector::startStory(const vesk::model::ScenarioSelectorItem& row, std::int64_t stamina)
 {
     const std::string returnLink = viewOf(category_) != nullptr
                                        ? screenparam::ScreenJumpParam::buildForStoryCategory(category_).urn()

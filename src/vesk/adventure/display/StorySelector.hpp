@@ -55,7 +55,7 @@ public:
 
     struct Services {
         // Every request of the selector and its lists.
-        std::shared_ptr<model::ICommandChannel> channel;
+        std::shared_ptr<vesk::model::ICommandChannel> channel;
         // The stamina recovery flow; calls back once, whichever way it ends.
         std::function<void(std::function<void()> done)> recoverStamina;
     };
@@ -119,17 +119,17 @@ private:
     void makeScenarioList();
     // Where a list goes: under the mark layer.
     [[nodiscard]] std::size_t belowMarks() const;
-    void fillScenarioList(const model::StoryService::ScenarioList& rows);
+    void fillScenarioList(const vesk::model::StoryService::ScenarioList& rows);
     void onChapterChange();
     void onScenarioChange();
     void setListEnabled(bool enabled);
 
-    void onRowTapped(const std::shared_ptr<model::ScenarioSelectorItem>& row);
+    void onRowTapped(const std::shared_ptr<vesk::model::ScenarioSelectorItem>& row);
     void askConsent(const std::shared_ptr<RowTap>& tap);
     void fetchRowStock(const std::shared_ptr<RowTap>& tap);
-    void startCheck(const model::ScenarioSelectorItem& row);
+    void startCheck(const vesk::model::ScenarioSelectorItem& row);
     void offerRecovery();
-    void startStory(const model::ScenarioSelectorItem& row, std::int64_t stamina);
+    void startStory(const vesk::model::ScenarioSelectorItem& row, std::int64_t stamina);
     void onStartReply(const std::string& rowId, const std::string& returnLink,
                       const std::shared_ptr<data::Message>& reply);
     void fetchReadingStocks(const std::shared_ptr<screenparam::ADVScreenParam>& param);
@@ -145,7 +145,7 @@ private:
     const common::ITextureSource& textures_;
     bool forceMainStory_;
     Services services_;
-    model::StoryService storyService_;
+    vesk::model::StoryService storyService_;
     int category_ = TOP;
     std::shared_ptr<MainStoryList> chapterList_;
     std::shared_ptr<common::CommonSelectList> scenarioList_;
