@@ -9,8 +9,8 @@
 #include "vesk/common/display/CommonUIFrame.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/OuterFrameBase.hpp"
-#include "vesk/common/display/ProjectLoadError.hpp"
 #include "vesk/common/display/Projects.hpp"
+#include "vesk/common/display/ScreenProjectPhase.hpp"
 #include "vesk/common/display/popup/OkDialog.hpp"
 #include "vesk/common/display/popup/ShowPopUp.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
@@ -113,23 +113,8 @@ void Story::onAssetsLoaded()
         loader_->addProject(*info);
     }
     loader_->removeDuplicates(assets_->getAllProjects());
-    auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
-    const auto alive = [weak]() -> Story* {
-        const auto screen = weak.lock();
-        return screen && !screen->disposed() ? static_cast<Story*>(screen.get()) : nullptr;
-    };
-    loadingDialog_->startLoadingPhase3(
-        *loader_,
-        [alive](sspjplayer::SspjLoaderManager& loader) {
-            if (Story* screen = alive()) {
-                screen->onProjectsLoaded(loader);
-            }
-        },
-        [alive](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
-            if (alive() != nullptr) {
-                throw common::projectLoadError(failures);
-            }
-        });
+    auto phase = common::screenProjectPhase(*this, &Story::onProjectsLoaded);
+    loadingDialog_->startLoadingPhase3(*loader_, std::move(phase.complete), std::move(phase.failure));
 }
 
 void Story::onProjectsLoaded(sspjplayer::SspjLoaderManager& loader)

@@ -2,6 +2,7 @@
 
 #include "vesk/Constants.hpp"
 #include "vesk/adventure/display/MainStoryListItemRenderer.hpp"
+#include "vesk/common/display/list/CommonSelectList.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/model/ICommandChannel.hpp"
 #include "vesk/model/data/StorySelectorItem.hpp"
@@ -34,16 +35,10 @@ const std::map<std::int32_t, std::string>& MainStoryList::ID2TEXTURE_NAME_MAP()
 
 MainStoryList::MainStoryList(vesk::model::ICommandChannel& channel) : channel_(channel)
 {
-    setUseThemeStyle(false);
     engine::ListLayout layout;
     layout.direction = engine::ListLayout::Direction::Vertical;
     layout.justify = true;
-    setLayout(layout);
-    setHorizontalScrollPolicy(ScrollPolicy::Off);
-    setVerticalScrollPolicy(ScrollPolicy::On);
-    setScrollBarDisplayMode(ScrollBarDisplayMode::Float);
-    setSnapScrollPositionsToPixels(true);
-    setSnapToPages(false);
+    common::CommonSelectList::applyMenuListSettings(*this, layout);
     setItemRendererFactory([] { return std::make_shared<MainStoryListItemRenderer>(); });
     setSize(WIDTH, HEIGHT);
     setY(Y);

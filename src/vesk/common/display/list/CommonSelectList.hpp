@@ -17,6 +17,10 @@ public:
 
     CommonSelectList();
 
+    // The menu lists' settings: no theme style, vertical scrolling only with a floating bar,
+    // positions snapped to whole pixels, no page snapping, and the layout.
+    static void applyMenuListSettings(engine::List& list, const engine::ListLayout& layout);
+
     // Replaces the list's data.
     void resetData(std::vector<std::any> items);
 };
