@@ -15,6 +15,7 @@
 #include "engine/timeline/BundleConfig.hpp"
 #include "vesk/adventure/scenario/ScenarioReader.hpp"
 #include "vesk/quest/data/AreaMapData.hpp"
+#include "vesk/quest/data/hex/HexMapData.hpp"
 #include "vesk/sspjplayer/data/AnimePack.hpp"
 #include "vesk/sspjplayer/data/CellMap.hpp"
 #include "vesk/sspjplayer/util/SpriteShot.hpp"
@@ -153,6 +154,10 @@ private:
         } else if (endsWith(name, ".xmlz") &&
                    plainText(bytes).find("<particleEmitterConfig") != std::string::npos) {
             EXPECT_GT(engine::ParticleConfig::parse(plainText(bytes)).maxParticles, 0);
+        } else if (endsWith(name, ".xmlz") && name.find("quest/q_map_xml/") != std::string::npos) {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_string(plainText(bytes).c_str()));
+            EXPECT_GE(quest::HexMapData::loadFromXml(document).maxPageNum(), 1) << name;
         } else if (endsWith(name, ".xmlz") && name.find(kAreaMapDir) != std::string::npos) {
             pugi::xml_document document;
             ASSERT_TRUE(document.load_string(plainText(bytes).c_str()));
