@@ -15,6 +15,7 @@
 #include "vesk/quest/display/FormationBalloon.hpp"
 #include "vesk/quest/display/FormationDetailDialog.hpp"
 #include "vesk/quest/display/detail/PartLookup.hpp"
+#include "vesk/quest/display/detail/TextFields.hpp"
 #include "vesk/quest/particle/FormationParticleSystem.hpp"
 #include "vesk/sspjplayer/data/Cell.hpp"
 #include "vesk/sspjplayer/data/Project.hpp"
@@ -53,14 +54,7 @@ common::ControlPart button(common::ControlPart::Sound se, common::ControlPart::A
 
 std::shared_ptr<engine::TextField> whiteText(float width, float height, float size, engine::HAlign align)
 {
-    engine::TextFormat format;
-    format.font = "NotoSans";
-    format.size = size;
-    format.color = 0xFFFFFF;
-    format.horizontalAlign = align;
-    auto field = std::make_shared<engine::TextField>(width, height, "", format);
-    field->setTouchable(false);
-    return field;
+    return detail::makeText(width, height, {size, 0xFFFFFF, align});
 }
 
 // The party read from the hub, which must hold five members.

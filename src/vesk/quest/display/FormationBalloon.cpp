@@ -1,6 +1,7 @@
 #include "vesk/quest/display/FormationBalloon.hpp"
 
 #include "vesk/quest/display/detail/PartLookup.hpp"
+#include "vesk/quest/display/detail/TextFields.hpp"
 
 #include "engine/display/text/TextField.hpp"
 
@@ -39,12 +40,8 @@ void FormationBalloon::openBalloon(int index, const std::string& message)
     }
     setVisible(true);
     dropMessage();
-    engine::TextFormat format;
-    format.font = "NotoSans";
-    format.size = 19;
-    format.color = 0xFFFFFF;
-    message_ = std::make_shared<engine::TextField>(MESSAGE_WIDTH, MESSAGE_HEIGHT, message, format);
-    message_->setTouchable(false);
+    message_ =
+        detail::makeText(MESSAGE_WIDTH, MESSAGE_HEIGHT, {19, 0xFFFFFF, engine::HAlign::Center}, message);
     message_->setVisible(false);
     message_->setPosition(-MESSAGE_WIDTH / 2, -MESSAGE_HEIGHT / 2);
     const auto display = std::dynamic_pointer_cast<engine::DisplayObjectContainer>(player->display());

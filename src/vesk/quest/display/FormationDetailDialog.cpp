@@ -4,6 +4,7 @@
 #include "vesk/common/avatar/Walker.hpp"
 #include "vesk/model/data/FormationChar.hpp"
 #include "vesk/quest/display/detail/PartLookup.hpp"
+#include "vesk/quest/display/detail/TextFields.hpp"
 #include "vesk/sspjplayer/data/Cell.hpp"
 #include "vesk/sspjplayer/data/Project.hpp"
 #include "vesk/sspjplayer/player/AnimePlayer.hpp"
@@ -31,14 +32,8 @@ constexpr TextPlace ATTACK{40, -50, 200, 20, 0xFFFFFF, engine::HAlign::Right};
 
 std::shared_ptr<engine::TextField> makeText(const TextPlace& place)
 {
-    engine::TextFormat format;
-    format.font = "NotoSans";
-    format.size = place.size;
-    format.color = place.color;
-    format.horizontalAlign = place.align;
-    auto field = std::make_shared<engine::TextField>(place.width, place.size * 1.5F, "", format);
+    auto field = detail::makeText(place.width, place.size * 1.5F, {place.size, place.color, place.align});
     field->setPosition(place.x, place.y);
-    field->setTouchable(false);
     return field;
 }
 
