@@ -2,3 +2,4 @@ vesk_test_sources(vesk_tests ChainBattleTimerTest.cpp FeedbackAndBannersTest.cpp
 vesk_test_sources(vesk_tests AvatarEffectTest.cpp)
 vesk_test_sources(vesk_tests SphereTest.cpp)
 vesk_test_sources(vesk_tests TouchCanvasTest.cpp)
+vesk_test_sources(vesk_tests TurnResolutionTest.cpp)
