@@ -25,7 +25,7 @@ struct TextPlace {
 };
 
 // In the panel's own space.
-constexpr TextPlace NAME{-270, -150, 260, 24, Constants::RED_FONT_COLOR, engine::HAlign::Left};
+constexpr TextPlace NAME{-270, -240, 260, 24, Constants::RED_FONT_COLOR, engine::HAlign::Left};
 constexpr TextPlace LEVEL{40, -150, 200, 20, 0xFFFFFF, engine::HAlign::Right};
 constexpr TextPlace HP{40, -100, 200, 20, 0xFFFFFF, engine::HAlign::Right};
 constexpr TextPlace ATTACK{40, -50, 200, 20, 0xFFFFFF, engine::HAlign::Right};
