@@ -34,6 +34,8 @@
 #include "engine/display/Stage.hpp"
 #include "engine/timeline/TimelineBundle.hpp"
 
+#include <filesystem>
+
 namespace vesk::adventure {
 namespace {
 
@@ -100,8 +102,9 @@ void Adventure::initialize()
     if (!args_) {
         standaloneMode_ = true;
         assets_ = std::make_shared<common::LayeredAssets>(nullptr, services_.assetServices);
-        assets_->setPathResolver(
-            [](const std::string& path) { return utils::AssetUtil::resolveNativeResFile(path); });
+        assets_->setPathResolver([](const std::string& path) {
+            return std::filesystem::path(utils::AssetUtil::resolveNativeResFile(path));
+        });
         assets_->debugName = SCREEN_NAME;
         return;
     }
