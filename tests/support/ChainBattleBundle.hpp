@@ -139,6 +139,17 @@ inline std::string description()
     for (const char* kind : {"Change", "Fever", "Heal", "Time"}) {
         clips[std::string(kind) + "Sphere"] = clip(8, sphere, inLoopOut("tap"));
     }
+    // Figures' badges and the enemy's attack counter, whose digit shows a one-frame sequence.
+    for (const char* colour : {"Red", "Blue", "Yellow", "Pink", "Purple", "Green"}) {
+        clips[std::string("Leader") + colour] = clip(1, {image("face", "digit")});
+        clips[std::string("Chara") + colour] = clip(1, {image("face", "digit")});
+    }
+    Json countSequences;
+    for (int d = 0; d <= 9; ++d) {
+        countSequences["number" + std::to_string(d)] = sequence(d + 1, d + 1);
+    }
+    clips["AttackCountNumber"] = clip(10, {image("face", "digit")}, countSequences, digitLabels);
+    clips["AttackCount"] = clip(1, {nested("number_mc", "AttackCountNumber")});
 
     Json regions = {{"bar", {{"x", 0}, {"y", 0}, {"w", 384}, {"h", 16}}},
                     {"block", {{"x", 0}, {"y", 16}, {"w", 40}, {"h", 40}}},

@@ -6,3 +6,4 @@ vesk_sources(vesk_client Banners.cpp BattleTurn.cpp ChainBattleAvatarEffect.cpp 
 vesk_sources(vesk_client SkillPoint.cpp TouchStartBattle.cpp)
 vesk_sources(vesk_client NormalSphere.cpp SpecialSphere.cpp SphereBase.cpp SphereLookup.cpp TouchCanvas.cpp)
 vesk_sources(vesk_client TurnResolution.cpp)
+vesk_sources(vesk_client ChainBattleAvatar.cpp ChainBattleEnemy.cpp ChainBattleEnemy2.cpp ChainBattleHung.cpp EnemyFigure.cpp)
