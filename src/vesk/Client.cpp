@@ -15,6 +15,8 @@
 #include "vesk/metrics/Tracker.hpp"
 #include "vesk/platform/PlatformUtil.hpp"
 #include "vesk/utils/AssetUtil.hpp"
+#include "vesk/utils/GameUtil.hpp"
+#include "vesk/utils/QuadFadeCover.hpp"
 
 #include "engine/app/SdlSystem.hpp"
 #include "engine/display/Renderer.hpp"
@@ -103,6 +105,7 @@ Client::~Client()
     // The loading layer's services point into this client.
     loading::LoadingLayer::installServices({});
     common::CustomImageLoader::installServices({});
+    utils::GameUtil::setFadeServices({});
     boot::BootServices::clear();
     auto& sound = common::SoundManager::instance();
     sound.removeAllAssets();
@@ -156,6 +159,8 @@ Startup::Services Client::startupServices(Options& options)
     common::CustomImageLoader::installServices(services.assetServices);
     loading::LoadingLayer::installServices(
         loading::LoadingLayer::Services::standard(juggler_, *renderer_, services.assetServices, stage_));
+    // The page fades of the screens cover this stage.
+    utils::GameUtil::setFadeServices(utils::QuadFadeCover::servicesFor(stage_, juggler_));
     services.frameParts = makeShellParts(shell);
     services.loadLoadingBundle = [](std::function<void(const Startup::Bundle&)> done) {
         loading::LoadingLayer::load(std::move(done));
