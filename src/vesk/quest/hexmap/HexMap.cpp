@@ -286,6 +286,7 @@ void HexMap::showUI()
     statusUI_ = std::make_shared<HexMapStatus>(assets()->getProject(common::Projects::BATTLE_INFO_SSCE().id));
     listeners_.add(
         statusUI_->addEventListener(HexMapStatus::STOP_BUTTON, [this](engine::Event&) { onStopButton(); }));
+    statusUI_->setY(STATUS_BAR_Y);
     addChild(statusUI_);
     statusUI_->initialize();
     currentHex_ = START_HEX;

@@ -67,6 +67,8 @@ public:
     static constexpr double ARRIVAL_RETRY = 0.5;
     static constexpr double PICK_UP_DURATION = 0.6;
     static constexpr double AVATAR_RETRY = 0.1;
+    // The status bar lies just below the common frame's header.
+    static constexpr float STATUS_BAR_Y = 150;
     static constexpr const char* RETIRE = "リタイヤ";
     static constexpr const char* VOLUME = "音量設定";
     static constexpr const char* CANCEL = "キャンセル";
