@@ -1,6 +1,7 @@
 // The party's order on the quest screen, as a player taps it: the top menu's party button, the five
 // walkers of the devserver's party, a member's panel, the swap dialog and a swap the devserver
-// confirms and keeps, closing back to the top menu, and a new visit that asks the devserver again.
+// confirms and keeps, closing back to the top menu, a new visit that asks the devserver again, and
+// the area map's new marks on the areas she has not asked about.
 
 #include "e2e/road/RoadTest.hpp"
 
@@ -10,6 +11,7 @@
 #include "vesk/common/avatar/Walker.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/quest/Quest.hpp"
+#include "vesk/quest/display/AreaMap.hpp"
 #include "vesk/quest/display/Formation.hpp"
 #include "vesk/quest/display/FormationBalloon.hpp"
 #include "vesk/quest/display/QuestTopMenu.hpp"
@@ -23,6 +25,10 @@ namespace vesk {
 namespace {
 
 using Ids = std::vector<int>;
+
+// Two areas the sample map shows and the devserver opens from the start.
+constexpr int FOREST_AREA = 1;
+constexpr int TOWER_AREA = 4;
 
 class FormationRoadE2ETest : public e2e::RoadTest {
 protected:
@@ -148,7 +154,19 @@ TEST_F(FormationRoadE2ETest, APlayerSwapsTheLeaderWithTheFourthAndTheOrderStaysO
     const auto reopened = openFormation(*client, *again);
     ASSERT_TRUE(reopened) << why(*client);
     EXPECT_EQ(walkerIds(*reopened), (Ids{4, 2, 3, 1, 5}));
-    EXPECT_EQ(server().game().requestCount(data::CmdGetCharacterList::CMD) >= 2, true);
+    EXPECT_GE(server().game().requestCount(data::CmdGetCharacterList::CMD), 2);
+
+    // Back on the top menu, the area map marks the areas she has not asked about yet.
+    ASSERT_TRUE(tapUntil(*client, quest::Formation::CLOSE_BUTTON, [&] { return !again->formation(); }))
+        << why(*client);
+    ASSERT_TRUE(tapUntil(*client, quest::QuestTopMenu::AREA_MAP_BUTTON, [&] {
+        return again->areaMap() && again->areaMap()->opened();
+    })) << why(*client);
+    for (const int area : {FOREST_AREA, TOWER_AREA}) {
+        EXPECT_TRUE(again->areaMap()->hasNewMark(area)) << "area " << area;
+    }
+    settle(*client);
+    client->saveSnapshot(shot("area_map_new_marks"));
     EXPECT_TRUE(client->errors().empty()) << why(*client);
 }
 
