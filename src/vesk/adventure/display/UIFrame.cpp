@@ -123,6 +123,10 @@ void UIFrame::initialize()
     player_->setIsRepeatMode(false);
     player_->setDropFrameEnabled(false);
     player_->start({}, ANIME_NAME);
+    // A touch anywhere on the frame is a touch of the frame's part.
+    if (const auto frame = player_->getPartByName(DIALOGUE_PART)) {
+        frame->setTouchGroup(true);
+    }
     sspjplayer::AnimePlayer::layoutAtCenter(*player_);
     addChild(player_);
     addChild(textBox_);
