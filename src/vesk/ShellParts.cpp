@@ -1,6 +1,7 @@
 #include "vesk/ShellParts.hpp"
 
 #include "vesk/Vesk.hpp"
+#include "vesk/adventure/Story.hpp"
 #include "vesk/adventure/Adventure.hpp"
 #include "vesk/boot/BootScreen.hpp"
 #include "vesk/common/display/AllSspjDirPathResolver.hpp"
@@ -9,6 +10,7 @@
 #include "vesk/common/display/Marquee.hpp"
 #include "vesk/common/display/NetworkView.hpp"
 #include "vesk/common/display/Projects.hpp"
+#include "vesk/common/display/popup/HealingItemDialog.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/migration/MigrationScreen.hpp"
 #include "vesk/net/ServerEvent.hpp"
@@ -25,6 +27,7 @@
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/Juggler.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/ui/PopUpManager.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -268,6 +271,24 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
         return stage.lock().get();
     };
     parts.screens["migration"] = [] { return std::make_shared<migration::MigrationScreen>(); };
+    parts.screens["story"] = [context, makeLoader = screenProjectLoader(context)] {
+        adventure::Story::Services services;
+        services.makeLoader = makeLoader;
+        services.channel = std::make_shared<model::WsCommandChannel>(Vesk::wsClient());
+        services.juggler = context.juggler;
+        services.recoverStamina = [channel = services.channel](const std::shared_ptr<common::IAssets>& assets,
+                                                               std::function<void()> done) {
+            auto* popUps = engine::PopUpManager::current();
+            if (popUps == nullptr) {
+                done();
+                return;
+            }
+            // The flow's callback keeps the channel it runs on.
+            common::HealingItemDialog::start(assets, {*channel, Vesk::itemService(), *popUps},
+                                             [channel, done = std::move(done)] { done(); });
+        };
+        return std::make_shared<adventure::Story>(std::move(services));
+    };
     parts.screens["adv"] = [context, makeLoader = screenProjectLoader(context)] {
         adventure::Adventure::Services services;
         services.makeLoader = makeLoader;

@@ -109,6 +109,20 @@ protected:
         };
         parts.overlayParent = [this] { return stage.get(); };
         parts.stopVoice = [this] { ++voiceStops; };
+        // The story list stands in as a plain placeholder that hands the first story to "adv".
+        parts.screens["story"] = [] {
+            return std::make_shared<placeholder::PlaceholderScreen>(placeholder::PlaceholderScreen::Spec{
+                "story",
+                placeholder::PlaceholderScreen::Slot::ReadAndClear,
+                {{"adv",
+                  [](placeholder::PlaceholderScreen& screen) {
+                      screen.screenArgs()->nextScreenParameter =
+                          std::make_shared<screenparam::ADVScreenParam>(
+                              "story_main/story_main_01/story_main_01_01", std::nullopt, std::nullopt,
+                              "urn:adv:main");
+                  }}},
+                {}});
+        };
         parts.screens["quest"] = [this] {
             built.push_back("quest while " + Vesk::wsClient().activeScreenId());
             return placeholder::factoryOf("quest")();
@@ -193,16 +207,7 @@ TEST_F(OuterFrameTest, EveryLeavingEventLeadsToItsNextScreen)
     routes.insert(routes.end(), rest.begin(), rest.end());
     for (const auto& route : routes) {
         ASSERT_EQ(active(), route.from);
-        if (route.from == "story") {
-            // The story list leaves after its start reply.
-            screen().leave(route.event);
-            data::CmdStartStoryResp reply;
-            reply.sceneList.emplace();
-            reply.keyList.emplace();
-            stack.replyToLast(reply);
-        } else {
-            ASSERT_TRUE(screen().leave(route.event)) << route.from << " " << route.event;
-        }
+        ASSERT_TRUE(screen().leave(route.event)) << route.from << " " << route.event;
         frames();
         EXPECT_EQ(active(), route.to) << route.from << " " << route.event;
     }

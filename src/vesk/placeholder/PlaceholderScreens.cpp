@@ -2,7 +2,6 @@
 
 #include "vesk/placeholder/HomePlaceholder.hpp"
 #include "vesk/placeholder/PlaceholderScreen.hpp"
-#include "vesk/placeholder/StoryPlaceholder.hpp"
 #include "vesk/screenparam/HexMapScreenParam.hpp"
 #include "vesk/screenparam/ScreenJumpParam.hpp"
 
@@ -118,9 +117,6 @@ engine::ScreenNavigator::ScreenFactory factoryOf(const std::string& id)
 {
     if (id == "home") {
         return [] { return std::make_shared<HomePlaceholder>(); };
-    }
-    if (id == "story") {
-        return [] { return std::make_shared<StoryPlaceholder>(); };
     }
     auto spec = specOf(id);
     return [spec] { return std::make_shared<PlaceholderScreen>(spec); };

@@ -1,2 +1,2 @@
-vesk_sources(vesk_client PlaceholderScreen.cpp PlaceholderScreens.cpp StoryPlaceholder.cpp
+vesk_sources(vesk_client PlaceholderScreen.cpp PlaceholderScreens.cpp
              HomePlaceholder.cpp KitFooter.cpp)

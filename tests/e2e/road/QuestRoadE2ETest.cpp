@@ -49,22 +49,6 @@ protected:
         }
         return nullptr;
     }
-    // Taps the target every few frames until the condition holds: a control may show before it
-    // takes taps.
-    static bool tapOnUntil(e2e::HeadlessClient& client, const std::function<engine::DisplayObject*()>& target,
-                           const std::function<bool()>& done)
-    {
-        int frames = 0;
-        return client.waitUntil([&] {
-            if (done()) {
-                return true;
-            }
-            if (auto* shown = target(); shown != nullptr && frames++ % 10 == 0) {
-                client.tapOn(*shown);
-            }
-            return false;
-        });
-    }
     // Taps the placeholder's leaving button until the screen has settled on the next one.
     static bool leavePlaceholder(e2e::HeadlessClient& client, const std::string& event,
                                  const std::string& next)
@@ -90,9 +74,12 @@ TEST_F(QuestRoadE2ETest, AFreshPlayerTapsFromTheFirstScreenToAnAreasQuests)
 
     // The prologue's end, the story list, the first chapter and its end turn the footer on.
     ASSERT_TRUE(readStoryToEnd(*client)) << why(*client);
-    ASSERT_TRUE(leavePlaceholder(*client, "adv", "adv")) << why(*client);
+    ASSERT_TRUE(pickTheFirstStory(*client)) << why(*client);
     ASSERT_TRUE(readStoryToEnd(*client)) << why(*client);
     ASSERT_TRUE(client->waitUntil([&] { return client->frame()->uiFrame()->buttonsEnabled(); }));
+    // The story menu's last pop-up leads home.
+    std::vector<std::string> shown;
+    ASSERT_TRUE(readThePopUps(*client, shown)) << why(*client);
 
     // One tap: each tap of the footer makes the screen anew.
     ASSERT_TRUE(tapUntil(*client, FOOTER_QUEST, [&] { return active<quest::Quest>(*client) != nullptr; }))

@@ -6,12 +6,22 @@
 #include "vesk/OuterFrame.hpp"
 #include "vesk/adventure/Adventure.hpp"
 #include "vesk/adventure/display/UIFrame.hpp"
+#include "vesk/adventure/Story.hpp"
+#include "vesk/adventure/display/MainStoryList.hpp"
+#include "vesk/adventure/display/StorySelector.hpp"
+#include "vesk/adventure/display/StoryTutorial.hpp"
 #include "vesk/boot/SignUpFlow.hpp"
 #include "vesk/boot/SignUpFormDialog.hpp"
 #include "vesk/boot/TitleScreen.hpp"
 #include "vesk/common/display/dialog/TextViewer.hpp"
+#include "vesk/common/display/list/CommonSelectList.hpp"
+#include "vesk/common/display/popup/OkDialog.hpp"
+#include "vesk/model/data/ScenarioSelectorItem.hpp"
+#include "vesk/model/data/StorySelectorItem.hpp"
 
+#include "engine/display/text/TextField.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/ScrollText.hpp"
 #include "engine/ui/TextInput.hpp"
 
@@ -191,6 +201,130 @@ bool RoadTest::readStoryToEnd(HeadlessClient& client, const std::string& next)
         }
         if (!screen->disposed() && screen->stage() != nullptr && frames++ % 15 == 0) {
             client.tapOn(*screen->uiFrame()->textBox());
+        }
+        return false;
+    });
+}
+
+bool RoadTest::tapOnUntil(HeadlessClient& client, const std::function<engine::DisplayObject*()>& target,
+                          const std::function<bool()>& done)
+{
+    int frames = 0;
+    return client.waitUntil([&] {
+        if (done()) {
+            return true;
+        }
+        if (auto* shown = target(); shown != nullptr && frames++ % 10 == 0) {
+            client.tapOn(*shown);
+        }
+        return false;
+    });
+}
+
+namespace {
+
+std::shared_ptr<adventure::Story> storyMenu(const HeadlessClient& client)
+{
+    if (client.settledScreenId() != adventure::Story::SCREEN_NAME) {
+        return nullptr;
+    }
+    auto screen =
+        std::dynamic_pointer_cast<adventure::Story>(client.frame()->screenNavigator().activeScreen());
+    return screen && screen->selector() ? screen : nullptr;
+}
+
+template <class Shown>
+std::shared_ptr<Shown> topPopUp(const HeadlessClient& client)
+{
+    const auto& shown = client.popUps().root()->children();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        if (auto found = std::dynamic_pointer_cast<Shown>(*it)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The shown row of a list whose item the test picks, or null.
+template <class Item>
+engine::DisplayObject* rowOf(engine::List* list, const std::function<bool(const Item&)>& wanted)
+{
+    if (list == nullptr || !list->visible() || !list->isEnabled()) {
+        return nullptr;
+    }
+    const auto& items = list->dataProvider();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto* item = std::any_cast<std::shared_ptr<Item>>(&items[i]);
+        if (item != nullptr && *item && wanted(**item)) {
+            return list->rendererForIndex(static_cast<int>(i));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool RoadTest::pickTheFirstStory(HeadlessClient& client, const std::function<void()>& atChapters)
+{
+    if (!client.waitUntil([&] { return storyMenu(client) != nullptr; })) {
+        ADD_FAILURE() << "no story menu";
+        return false;
+    }
+    const auto menu = storyMenu(client);
+    if (!tapOnUntil(
+            client,
+            [&]() -> engine::DisplayObject* {
+                const auto pages = topPopUp<adventure::StoryTutorial>(client);
+                return pages ? pages->nextButton().get() : nullptr;
+            },
+            [&] { return !topPopUp<adventure::StoryTutorial>(client); })) {
+        ADD_FAILURE() << "the tutorial stays";
+        return false;
+    }
+    const auto& selector = *menu->selector();
+    const auto chapters = [&] {
+        return rowOf<model::StorySelectorItem>(selector.chapterList().get(),
+                                               [](const auto& chapter) { return chapter.id == 1; });
+    };
+    if (atChapters) {
+        if (!client.waitUntil([&] { return chapters() != nullptr; })) {
+            ADD_FAILURE() << "no chapters";
+            return false;
+        }
+        atChapters();
+    }
+    if (!tapOnUntil(client, chapters, [&] {
+            return selector.scenarioList() && !selector.scenarioList()->dataProvider().empty();
+        })) {
+        ADD_FAILURE() << "no first chapter";
+        return false;
+    }
+    return tapOnUntil(
+        client,
+        [&] {
+            return rowOf<model::ScenarioSelectorItem>(selector.scenarioList().get(), [](const auto& row) {
+                return row.id == "story_main/story_main_01/story_main_01_01";
+            });
+        },
+        [&] { return client.settledScreenId() == "adv"; });
+}
+
+bool RoadTest::readThePopUps(HeadlessClient& client, std::vector<std::string>& shown, const std::string& next)
+{
+    common::OkDialog* read = nullptr;
+    return client.waitUntil([&] {
+        if (client.settledScreenId() == next) {
+            return true;
+        }
+        const auto dialog = topPopUp<common::OkDialog>(client);
+        const auto field =
+            dialog ? std::dynamic_pointer_cast<engine::TextField>(dialog->messageField()) : nullptr;
+        if (field && dialog.get() != read) {
+            read = dialog.get();
+            shown.push_back(field->text());
+        }
+        if (field) {
+            (void)client.tapObject("popup_ok_btn");
         }
         return false;
     });

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesk::adventure {
 class Adventure;
@@ -25,6 +26,9 @@ class Adventure;
 namespace vesk::boot {
 class TitleScreen;
 } // namespace vesk::boot
+namespace vesk::engine {
+class DisplayObject;
+} // namespace vesk::engine
 
 namespace vesk::e2e {
 
@@ -66,6 +70,17 @@ protected:
     // Taps the named part every few frames until the condition holds: a part may show before its
     // control takes taps.
     static bool tapUntil(HeadlessClient& client, const std::string& part, const std::function<bool()>& done);
+    // Taps the target every few frames until the condition holds: a control may show before it
+    // takes taps.
+    static bool tapOnUntil(HeadlessClient& client, const std::function<engine::DisplayObject*()>& target,
+                           const std::function<bool()>& done);
+    // On the story menu: the player pages through its tutorial, taps the first chapter (calling
+    // `atChapters` once the chapters show) and its first story, until the story player settles.
+    static bool pickTheFirstStory(HeadlessClient& client, const std::function<void()>& atChapters = {});
+    // On the story menu: the player reads each pop-up and taps it away until the screen named
+    // `next` settles; the texts read are added to `shown`.
+    static bool readThePopUps(HeadlessClient& client, std::vector<std::string>& shown,
+                              const std::string& next = "home");
     // The story player while it is the settled screen with its HUD taking taps, else null.
     [[nodiscard]] static std::shared_ptr<adventure::Adventure> storyPlayer(const HeadlessClient& client);
     // The player reads the story on the story player to its end, tapping its text box every few
