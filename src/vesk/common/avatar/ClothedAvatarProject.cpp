@@ -2,7 +2,7 @@
 
 #include "vesk/sspjplayer/data/Project.hpp"
 #include "vesk/sspjplayer/util/JobManager.hpp"
-#include "vesk/sspjplayer/xml/SsceLoader.hpp"
+#include "vesk/sspjplayer/xml/CellMapSwap.hpp"
 
 #include "engine/app/ArgumentError.hpp"
 
@@ -126,20 +126,11 @@ void ClothedAvatarProject::walk(const sspjplayer::LoaderOptions::ReplaceTable& t
     // The textures of earlier loads leave with their maps: every map they filled is either
     // swapped again or back to the base project's.
     project_->dispose();
-    project_->setCellMapList(std::make_shared<CellMapList>());
     walking_ = true;
     completedInWalk_ = false;
     failedInWalk_.clear();
     const auto jobs = jobs_;
-    for (const auto& map : *baseCellMaps_) {
-        if (table.contains(map->name())) {
-            const auto loader = sspjplayer::SsceLoader::forProject(map->name(), jobs, project_, context_);
-            loader->setOptions(loaderOptions_);
-            loader->loadImage(map->cloneWithoutTexture());
-        } else {
-            project_->cellMaps().push_back(map);
-        }
-    }
+    sspjplayer::swapCellMaps(*baseCellMaps_, project_, table, jobs, loaderOptions_, context_);
     walking_ = false;
 
     // Keep the avatar alive while the handler runs; it may drop the last reference.
