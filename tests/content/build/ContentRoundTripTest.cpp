@@ -587,40 +587,113 @@ TEST_F(ContentRoundTripTest, TheSampleParticleEffectPlays)
     EXPECT_EQ(edge, 0);
 }
 
+// A pack of the built tree as the client's player draws it in its plain mode, which reads the same
+// files unpacked, with PNG pictures.
+class PlainPack {
+public:
+    PlainPack(const FileTree& res, const std::string& pack)
+        : dir_("content-" + pack.substr(pack.rfind('/') + 1))
+    {
+        fs::create_directories(dir_.path());
+        const std::string stem = pack.substr(pack.rfind('/') + 1);
+        put(stem + ".ssae", plainText(res.at(pack + ".ssaez")));
+        put(stem + ".ssce", plainText(res.at(pack + ".sscez")));
+        engine::PngFile::write((dir_.path() / (stem + ".png")).string(),
+                               vesk::testing::rgbaPixels(picture(res.at(pack + ".rqz"))));
+        ssae_ = (dir_.path() / (stem + ".ssae")).string();
+    }
+
+    [[nodiscard]] engine::Pixels shot(const std::string& anime, int frame) const
+    {
+        const std::string file = (dir_.path() / (anime + std::to_string(frame) + ".png")).string();
+        sspjplayer::SpriteShot::write({ssae_, "", anime, frame, file});
+        return engine::PngFile::read(file);
+    }
+
+    [[nodiscard]] static std::array<int, 3> at(const engine::Pixels& p, int x, int y)
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 4;
+        return std::array<int, 3>{p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+    }
+
+private:
+    void put(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(dir_.path() / name, std::ios::binary) << bytes;
+    }
+
+    vesk::testing::TempDirectory dir_;
+    std::string ssae_;
+};
+
+int brightness(const std::array<int, 3>& rgb)
+{
+    return rgb[0] + rgb[1] + rgb[2];
+}
+
 // The POPUP project drawn by the client's own player: the OK pop-up has faded in by the end of its
 // six opening frames, with its frame and its OK button where the dialog's text and tap expect them.
 TEST_F(ContentRoundTripTest, ThePopupProjectPlaysInTheClientsPlayer)
 {
-    const vesk::testing::TempDirectory dir{"content-popup"};
-    fs::create_directories(dir.path());
-    const FileTree& res = built_->res.back().tree;
-    // The player's plain mode reads the same files unpacked, with PNG pictures.
-    const auto put = [&](const std::string& name, const std::string& bytes) {
-        std::ofstream(dir.path() / name, std::ios::binary) << bytes;
-    };
-    put("popup.ssae", plainText(res.at("all/popup/popup.ssaez")));
-    put("popup.ssce", plainText(res.at("all/popup/popup.sscez")));
-    const native::BgraImage sheet = picture(res.at("all/popup/popup.rqz"));
-    engine::PngFile::write((dir.path() / "popup.png").string(), vesk::testing::rgbaPixels(sheet));
-
-    const auto shot = [&](int frame) {
-        const std::string file = (dir.path() / ("frame" + std::to_string(frame) + ".png")).string();
-        sspjplayer::SpriteShot::write({(dir.path() / "popup.ssae").string(), "", "popup_ok", frame, file});
-        return engine::PngFile::read(file);
-    };
-    const engine::Pixels opened = shot(5);
-    const auto at = [&](const engine::Pixels& p, int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 4;
-        return std::array<int, 3>{p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
-    };
-    const auto ok = at(opened, 260, 720);
+    const PlainPack popup(built_->res.back().tree, "all/popup/popup");
+    const engine::Pixels opened = popup.shot("popup_ok", 5);
+    const auto ok = PlainPack::at(opened, 260, 720);
     EXPECT_GT(ok[1], ok[0] + 40) << "the OK button is green";
-    const auto frame = at(opened, 320, 500);
+    const auto frame = PlainPack::at(opened, 320, 500);
     EXPECT_GT(frame[2], frame[0] + 20) << "the dialog frame is blue";
-    const auto outside = at(opened, 10, 100);
-    EXPECT_LT(outside[0] + outside[1] + outside[2], 30) << "nothing outside the dialog";
-    const auto closed = at(shot(0), 260, 720);
+    EXPECT_LT(brightness(PlainPack::at(opened, 10, 100)), 30) << "nothing outside the dialog";
+    const auto closed = PlainPack::at(popup.shot("popup_ok", 0), 260, 720);
     EXPECT_LT(closed[1], ok[1] / 2) << "the first frame is still transparent";
+}
+
+// The story player's HUD drawn by the client's own player: at rest the dialogue frame lies under
+// the text box (604 x 144 at (8, 892)) with the speaker plate above it and the menu hidden; at the
+// end of its opening the menu shows its buttons, the home button among them; before the opening
+// nothing shows.
+TEST_F(ContentRoundTripTest, TheStoryPlayersHudLiesWhereItsTextAndTapsExpectIt)
+{
+    const PlainPack adv(built_->res.back().tree, "all/adventure/adventure");
+    const engine::Pixels resting = adv.shot("adventure", 10);
+    for (const auto& [x, y] : {std::pair{12, 896}, std::pair{608, 1032}, std::pair{320, 960}}) {
+        const auto box = PlainPack::at(resting, x, y);
+        EXPECT_GT(box[2], box[0] + 20) << "the dialogue frame is dark blue at " << x << ", " << y;
+    }
+    EXPECT_GT(brightness(PlainPack::at(resting, 100, 860)), 600) << "the speaker plate is light";
+    EXPECT_GT(brightness(PlainPack::at(resting, 568, 52)), 90) << "the menu button shows";
+    EXPECT_LT(brightness(PlainPack::at(resting, 488, 520)), 30) << "the menu is closed";
+    const auto home = PlainPack::at(adv.shot("adventure", 19), 488, 520);
+    EXPECT_GT(home[0], home[2] + 40) << "the open menu's home button is red";
+    EXPECT_LT(brightness(PlainPack::at(adv.shot("adventure", 0), 320, 960)), 30)
+        << "the opening starts empty";
+}
+
+// The story menu's views drawn by the client's own player at their resting labels: the top view's
+// four category buttons, then in a character view the character buttons in their place, and the
+// chapter view with only its back button and title; after "main_close" nothing shows.
+TEST_F(ContentRoundTripTest, TheStoryMenusViewsShowTheirButtonsAtTheirLabels)
+{
+    const FileTree& res = built_->res.back().tree;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(plainText(res.at("all/story/story.ssaez")).c_str()));
+    const auto pack = sspjplayer::AnimePack::loadXml(document.document_element());
+    const auto& labels = pack->animeMap().at("story")->labels();
+    const PlainPack story(res, "all/story/story");
+
+    const engine::Pixels top = story.shot("story", labels.at("story_normal"));
+    for (const int y : {290, 470, 650, 830}) {
+        EXPECT_GT(brightness(PlainPack::at(top, 320, y + 60)), 150) << "a category button at y " << y;
+    }
+    const engine::Pixels characters = story.shot("story", labels.at("character_cos_normal"));
+    EXPECT_GT(brightness(PlainPack::at(characters, 80, 160)), 300) << "the back button";
+    for (const auto& [x, y] : {std::pair{190, 420}, std::pair{450, 650}, std::pair{60, 940}}) {
+        EXPECT_GT(brightness(PlainPack::at(characters, x, y)), 60)
+            << "a character button at " << x << ", " << y;
+    }
+    EXPECT_LT(brightness(PlainPack::at(characters, 320, 300)), 30) << "no category button";
+    const engine::Pixels chapters = story.shot("story", labels.at("main_normal"));
+    EXPECT_GT(brightness(PlainPack::at(chapters, 80, 160)), 300) << "the back button";
+    EXPECT_LT(brightness(PlainPack::at(chapters, 190, 420)), 30) << "the chapter list's place is free";
+    EXPECT_LT(brightness(PlainPack::at(story.shot("story", labels.at("main_close")), 80, 160)), 30);
 }
 
 } // namespace
