@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +134,15 @@ protected:
             fs::copy_file(fixtures / "cast" / name, res() / "adv/cast" / name,
                           fs::copy_options::overwrite_existing);
         }
+        for (const char* name : {"cast_ch01.ssae", "cast_ch01.ssce", "cast_ch01.png"}) {
+            fs::copy_file(fixtures / "player" / name, res() / "adv/cast" / name,
+                          fs::copy_options::overwrite_existing);
+        }
+        fs::create_directories(res() / "adv/effect");
+        for (const char* name : {"eff_sparkle.ssae", "eff_sparkle.ssce", "eff_sparkle.png"}) {
+            fs::copy_file(fixtures / "player" / name, res() / "adv/effect" / name,
+                          fs::copy_options::overwrite_existing);
+        }
         fs::create_directories(res() / "adv/background");
         for (const char* name : {"bg_hill.jpg", "bg_room.jpg"}) {
             fs::copy_file(fixtures / "player" / name, res() / "adv/background" / name,
@@ -199,6 +210,12 @@ protected:
         args->assets = root;
         args->nextScreenParameter = param;
         return mount(args);
+    }
+    // Opens the screen on the fixture story of that name (tests/fixtures/adventure/player).
+    std::shared_ptr<Adventure> openFixture(const std::string& name)
+    {
+        std::ifstream in(fs::path(VESK_FIXTURES) / "adventure/player" / (name + ".xml"), std::ios::binary);
+        return open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, name);
     }
     std::shared_ptr<Adventure> mount(std::shared_ptr<common::ScreenArgs> screenArgs)
     {

@@ -39,7 +39,6 @@ engine::TextFormat speakerFormat()
     format.size = 24;
     format.bold = true;
     format.color = 0x333333;
-    format.horizontalAlign = engine::HAlign::Left;
     return format;
 }
 
