@@ -8,7 +8,9 @@ namespace vesk::content {
 
 void addOutput(FileTree& tree, const std::string& name, FileBytes bytes)
 {
-    if (!tree.emplace(name, std::move(bytes)).second) {
+    // Projects of one folder may share a cell map, written alike by each.
+    const auto [at, added] = tree.emplace(name, bytes);
+    if (!added && at->second != bytes) {
         throw engine::Error("two sources write " + name);
     }
 }

@@ -1,1 +1,1 @@
-vesk_sources(vesk_client AreaMapData.cpp MapIconData.cpp)
+vesk_sources(vesk_client AreaMapData.cpp MapIconData.cpp MissionData.cpp)
