@@ -144,14 +144,13 @@ void HexMap::initialize()
     auto layer = std::make_shared<common::LayeredAssets>(args_->assets);
     layer->debugName = SCREEN_NAME;
     setAssets(std::move(layer));
-    // A name from the server stays under the board folder: ConfinedPath refuses any other.
-    start(utils::AssetUtil::resolveNativeResFile(std::string(utils::AssetUtil::HEX_MAP_BASE_DIR) + "/" +
-                                                 xmlName_ + ".xmlz"));
+    // A name from the server stays under the board folder; a refused or missing file is no board.
+    start(std::string(utils::AssetUtil::HEX_MAP_BASE_DIR) + "/" + xmlName_ + ".xmlz");
 }
 
 void HexMap::start(const std::string& boardFile)
 {
-    assets()->enqueueWithName(boardFile, std::string(HEX_MAP_XML_ID));
+    enqueueIfPresent(*assets(), boardFile, HEX_MAP_XML_ID);
     common::CommonAssets::enqueueAssets(*assets());
     const auto bundle =
         args_ && args_->assets

@@ -101,7 +101,7 @@ public:
 
     static void enqueueSspjs(sspjplayer::SspjLoaderManager& loader);
     utils::IAssetManager& enqueueDynamicAssets(utils::IAssetManager& assets) const override;
-    // Queues the board file and loads; see initialize.
+    // Queues the board file (a resource path) and loads; see initialize.
     void start(const std::string& boardFile);
     void showUI() override;
 

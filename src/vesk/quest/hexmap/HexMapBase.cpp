@@ -1,12 +1,14 @@
 #include "vesk/quest/hexmap/HexMapBase.hpp"
 
-#include "vesk/common/display/LayeredAssets.hpp"
+#include "vesk/common/display/IAssets.hpp"
+#include "vesk/utils/AssetUtil.hpp"
 
 #include "engine/app/ArgumentError.hpp"
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/Texture.hpp"
 
+#include <filesystem>
 #include <span>
 
 namespace vesk::quest {
@@ -137,11 +139,23 @@ std::vector<HexPoint> HexMapBase::getRoute(const TypeGrid& types, const HexPoint
 
 utils::IAssetManager& HexMapBase::enqueueDynamicAssets(utils::IAssetManager& assets) const
 {
-    assets.enqueueWithName("quest/common/background/" + backgroundTextureName_ + ".jpg");
+    // The background's name comes from the server: it stays under its folder, and a refused or
+    // missing file is no background.
+    enqueueIfPresent(assets, "quest/common/background/" + backgroundTextureName_ + ".jpg",
+                     backgroundTextureName_);
     for (const char* chip : CHIP_ICON_NAMES) {
-        assets.enqueueWithName(std::string("quest/common/image/chip_icon/") + chip + ".rqz");
+        enqueueIfPresent(assets, std::string("quest/common/image/chip_icon/") + chip + ".rqz", chip);
     }
     return assets;
+}
+
+void HexMapBase::enqueueIfPresent(utils::IAssetManager& assets, const std::string& file,
+                                  const std::string& name)
+{
+    const std::filesystem::path resolved(utils::AssetUtil::resolveNativeResFile(file));
+    if (std::filesystem::is_regular_file(resolved)) {
+        assets.enqueueWithName(resolved, name);
+    }
 }
 
 void HexMapBase::showUI()

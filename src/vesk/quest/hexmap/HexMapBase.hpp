@@ -21,7 +21,7 @@ class Image;
 class Texture;
 } // namespace vesk::engine
 namespace vesk::common {
-class LayeredAssets;
+class IAssets;
 } // namespace vesk::common
 namespace vesk::utils {
 class IAssetManager;
@@ -72,7 +72,7 @@ public:
         return getRoute(typeGrid_, start);
     }
 
-    // The background and the 11 chips, by the file's base name.
+    // The background (named backgroundTextureName) and the 11 chips (by their names), those present.
     virtual utils::IAssetManager& enqueueDynamicAssets(utils::IAssetManager& assets) const;
     // The background, the chip layer above it, and the page the kind grid holds.
     virtual void showUI();
@@ -84,7 +84,7 @@ public:
 
     [[nodiscard]] const std::string& backgroundTextureName() const { return backgroundTextureName_; }
     void setBackgroundTextureName(std::string name) { backgroundTextureName_ = std::move(name); }
-    [[nodiscard]] const std::shared_ptr<common::LayeredAssets>& assets() const { return assets_; }
+    [[nodiscard]] const std::shared_ptr<common::IAssets>& assets() const { return assets_; }
     [[nodiscard]] const TypeGrid& typeGrid() const { return typeGrid_; }
     [[nodiscard]] TypeGrid& typeGrid() { return typeGrid_; }
     [[nodiscard]] const std::shared_ptr<engine::DisplayObjectContainer>& iconLayer() const
@@ -103,7 +103,11 @@ public:
     void dispose() override;
 
 protected:
-    void setAssets(std::shared_ptr<common::LayeredAssets> assets) { assets_ = std::move(assets); }
+    void setAssets(std::shared_ptr<common::IAssets> assets) { assets_ = std::move(assets); }
+    // Queues the resource file under the name when it exists; a name the resource folder refuses
+    // is a missing file.
+    static void enqueueIfPresent(utils::IAssetManager& assets, const std::string& file,
+                                 const std::string& name);
     void showBackground();
     [[nodiscard]] std::shared_ptr<engine::Texture> getTexture(const HexType& type) const;
 
@@ -112,7 +116,7 @@ private:
     void placeChip(const HexPoint& point, std::shared_ptr<engine::Texture> texture);
     void clearChips();
 
-    std::shared_ptr<common::LayeredAssets> assets_;
+    std::shared_ptr<common::IAssets> assets_;
     std::shared_ptr<engine::DisplayObjectContainer> iconLayer_;
     std::shared_ptr<engine::Image> background_;
     std::string backgroundTextureName_ = DEFAULT_BACKGROUND;
