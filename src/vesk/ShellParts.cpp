@@ -17,6 +17,7 @@
 #include "vesk/net/WsClient.hpp"
 #include "vesk/placeholder/KitFooter.hpp"
 #include "vesk/quest/Quest.hpp"
+#include "vesk/quest/hexmap/HexMap.hpp"
 #include "vesk/model/WsCommandChannel.hpp"
 #include "vesk/sspjplayer/xml/LoaderContext.hpp"
 #include "vesk/sspjplayer/xml/PlainUrlReader.hpp"
@@ -306,6 +307,18 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
         services.juggler = context.juggler;
         services.renderer = context.renderer;
         return std::make_shared<quest::Quest>(std::move(services));
+    };
+    parts.screens["hexMap"] = [context, makeLoader = screenProjectLoader(context)] {
+        quest::HexMap::Services services;
+        services.makeLoader = makeLoader;
+        services.channel = std::make_shared<model::WsCommandChannel>(Vesk::wsClient());
+        services.juggler = context.juggler;
+        services.renderer = context.renderer;
+        services.saveSetting = [](const std::shared_ptr<model::Setting>& setting) {
+            Vesk::setSetting(setting);
+            Vesk::saveSetting();
+        };
+        return std::make_shared<quest::HexMap>(std::move(services));
     };
     parts.pauseSound = [] { common::SoundManager::instance().pause(); };
     parts.resumeSound = [] { common::SoundManager::instance().resume(); };
