@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests HexMapBaseTest.cpp)
+vesk_test_sources(vesk_tests HexMapBaseTest.cpp HexMapStatusTest.cpp)
