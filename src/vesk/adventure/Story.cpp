@@ -67,16 +67,6 @@ Story::Story(Services services) : services_(std::move(services))
 
 Story::~Story() = default;
 
-std::function<void()> Story::guarded(std::function<void(Story&)> callback)
-{
-    return [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this()), callback = std::move(callback)] {
-        const auto alive = weak.lock();
-        if (alive && !alive->disposed()) {
-            callback(static_cast<Story&>(*alive));
-        }
-    };
-}
-
 void Story::initialize()
 {
     engine::Component::initialize();
@@ -261,17 +251,16 @@ void Story::showNextPopUp()
     popUps_.pop_front();
     auto dialog =
         std::make_shared<common::OkDialog>(assets_->getProject(common::Projects::POPUP().id), item.message);
-    common::showPopUp(engine::PopUpManager::current(), dialog,
-                      [alive = guarded([item](Story& self) {
-                           if (!item.hasJump()) {
-                               self.showNextPopUp();
-                               return;
-                           }
-                           self.popUps_.clear();
-                           if (const auto frame = common::OuterFrameBase::findInstance(&self)) {
-                               frame->navigateToUrn(item.jumpTo);
-                           }
-                       })](int) { alive(); });
+    common::showPopUp(engine::PopUpManager::current(), dialog, guard_.wrap([this, item](int) {
+        if (!item.hasJump()) {
+            showNextPopUp();
+            return;
+        }
+        popUps_.clear();
+        if (const auto frame = common::OuterFrameBase::findInstance(this)) {
+            frame->navigateToUrn(item.jumpTo);
+        }
+    }));
 }
 
 void Story::setBackgroundImageVisibility(bool visible)
@@ -327,6 +316,7 @@ void Story::dispose()
         return;
     }
     group_.reset();
+    guard_.end();
     listeners_.clear();
     loader_.reset();
     popUps_.clear();

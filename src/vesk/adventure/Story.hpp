@@ -7,6 +7,7 @@
 // and pop-ups reach nothing once it is disposed. Not the chapter record `vesk::model::Story`.
 
 #include "vesk/adventure/PopUpItem.hpp"
+#include "vesk/boot/LifeGuard.hpp"
 #include "vesk/common/display/IGameScreen.hpp"
 #include "vesk/common/display/IModule.hpp"
 #include "vesk/common/display/list/ITextureSource.hpp"
@@ -115,7 +116,6 @@ private:
     void enableFooter();
     void showNextPopUp();
     void onSelect(const std::shared_ptr<screenparam::ADVScreenParam>& param);
-    [[nodiscard]] std::function<void()> guarded(std::function<void(Story&)> callback);
 
     Services services_;
     std::shared_ptr<common::ScreenArgs> args_;
@@ -132,6 +132,8 @@ private:
     std::deque<PopUpItem> popUps_;
     std::optional<engine::ScheduleGroup> group_;
     engine::ListenerGroup listeners_;
+    // The pop-ups' answers reach the screen only until it is disposed.
+    boot::LifeGuard guard_;
 };
 
 } // namespace vesk::adventure

@@ -49,15 +49,18 @@ void MainStoryList::reload()
     setDataProvider({});
     data::CmdGetStoryList request;
     request.category = MAIN_CATEGORY;
-    auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
     (void)channel_.sendCommand(
-        request, data::CmdGetStoryList::CMD, [weak](const std::shared_ptr<data::Message>& reply) {
-            const auto alive = weak.lock();
-            const auto* list = dynamic_cast<const data::CmdGetStoryListResp*>(reply.get());
-            if (alive && !alive->disposed() && list != nullptr) {
-                static_cast<MainStoryList&>(*alive).fill(*list);
+        request, data::CmdGetStoryList::CMD, guard_.wrap([this](const std::shared_ptr<data::Message>& reply) {
+            if (const auto* list = dynamic_cast<const data::CmdGetStoryListResp*>(reply.get())) {
+                fill(*list);
             }
-        });
+        }));
+}
+
+void MainStoryList::dispose()
+{
+    guard_.end();
+    engine::List::dispose();
 }
 
 void MainStoryList::fill(const data::CmdGetStoryListResp& reply)

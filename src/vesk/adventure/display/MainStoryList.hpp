@@ -3,6 +3,8 @@
 // (90100, category 1), in reply order. A chapter id without a picture raises "Unknown story id: "
 // and the id. Replies that arrive after the list is disposed reach nothing.
 
+#include "vesk/boot/LifeGuard.hpp"
+
 #include "engine/ui/List.hpp"
 
 #include <cstdint>
@@ -34,11 +36,13 @@ public:
 
     // Empties the list and asks for the chapters again.
     void reload();
+    void dispose() override;
 
 private:
     void fill(const data::CmdGetStoryListResp& reply);
 
     vesk::model::ICommandChannel& channel_;
+    boot::LifeGuard guard_;
 };
 
 } // namespace vesk::adventure

@@ -219,13 +219,9 @@ void StorySelector::playRanges(const Range& first, const Range& second,
 std::function<void(const std::shared_ptr<data::Message>&)>
 StorySelector::onReply(std::function<void(StorySelector&, const std::shared_ptr<data::Message>&)> callback)
 {
-    return [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this()),
-            callback = std::move(callback)](const std::shared_ptr<data::Message>& reply) {
-        const auto alive = weak.lock();
-        if (alive && !alive->disposed()) {
-            callback(static_cast<StorySelector&>(*alive), reply);
-        }
-    };
+    return guard_.wrap([this, callback = std::move(callback)](const std::shared_ptr<data::Message>& reply) {
+        callback(*this, reply);
+    });
 }
 
 void StorySelector::showTopView()
@@ -348,21 +344,15 @@ void StorySelector::onCharacterTapped(std::int32_t charId)
     if (category_ <= MAIN) {
         return;
     }
-    storyService_.getCharacterScenarios(category_, charId,
-                                        [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this())](
-                                            const vesk::model::StoryService::ScenarioList& rows) {
-                                            const auto alive = weak.lock();
-                                            if (!alive || alive->disposed()) {
-                                                return;
-                                            }
-                                            auto& self = static_cast<StorySelector&>(*alive);
-                                            if (rows.empty()) {
-                                                self.showNotice(NOT_OPEN);
-                                                return;
-                                            }
-                                            self.showLists(false, true, false);
-                                            self.fillScenarioList(rows);
-                                        });
+    storyService_.getCharacterScenarios(
+        category_, charId, guard_.wrap([this](const vesk::model::StoryService::ScenarioList& rows) {
+            if (rows.empty()) {
+                showNotice(NOT_OPEN);
+                return;
+            }
+            showLists(false, true, false);
+            fillScenarioList(rows);
+        }));
 }
 
 void StorySelector::putMark(const std::string& partName, float x, float y)
@@ -472,14 +462,9 @@ void StorySelector::onChapterChange()
     }
     playSound(common::SoundManager::SE_DONE);
     showLists(false, true, true);
-    storyService_.getMainScenarios((*chapter)->id,
-                                   [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this())](
-                                       const vesk::model::StoryService::ScenarioList& rows) {
-                                       const auto alive = weak.lock();
-                                       if (alive && !alive->disposed()) {
-                                           static_cast<StorySelector&>(*alive).fillScenarioList(rows);
-                                       }
-                                   });
+    storyService_.getMainScenarios(
+        (*chapter)->id,
+        guard_.wrap([this](const vesk::model::StoryService::ScenarioList& rows) { fillScenarioList(rows); }));
 }
 
 void StorySelector::onScenarioChange()
@@ -552,19 +537,17 @@ void StorySelector::askConsent(const std::shared_ptr<RowTap>& tap)
 {
     auto dialog = std::make_shared<common::Confirmation>(
         popUpProject(), std::shared_ptr<const vesk::model::ScenarioSelectorItem>(tap->row), false);
-    common::showPopUp(engine::PopUpManager::current(), dialog,
-                      [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this()), tap](int result) {
-                          const auto alive = weak.lock();
-                          if (!alive || alive->disposed() || tap->abandoned) {
-                              return;
-                          }
-                          if (result == common::PopUpDialogBase::RESULT_YES) {
-                              tap->latch.countDown();
-                              return;
-                          }
-                          tap->abandoned = true;
-                          static_cast<StorySelector&>(*alive).setListEnabled(true);
-                      });
+    common::showPopUp(engine::PopUpManager::current(), dialog, guard_.wrap([this, tap](int result) {
+        if (tap->abandoned) {
+            return;
+        }
+        if (result == common::PopUpDialogBase::RESULT_YES) {
+            tap->latch.countDown();
+            return;
+        }
+        tap->abandoned = true;
+        setListEnabled(true);
+    }));
 }
 
 void StorySelector::startCheck(const vesk::model::ScenarioSelectorItem& row)
@@ -591,22 +574,13 @@ void StorySelector::startCheck(const vesk::model::ScenarioSelectorItem& row)
 void StorySelector::offerRecovery()
 {
     auto dialog = std::make_shared<common::YesNoDialog>(popUpProject(), LOW_STAMINA);
-    common::showPopUp(engine::PopUpManager::current(), dialog,
-                      [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this())](int result) {
-                          const auto alive = weak.lock();
-                          if (!alive || alive->disposed()) {
-                              return;
-                          }
-                          auto& self = static_cast<StorySelector&>(*alive);
-                          if (result != common::PopUpDialogBase::RESULT_YES ||
-                              !self.services_.recoverStamina) {
-                              self.setListEnabled(true);
-                              return;
-                          }
-                          self.services_.recoverStamina(self.guarded([](SspjBasedControl& done) {
-                              static_cast<StorySelector&>(done).setListEnabled(true);
-                          }));
-                      });
+    common::showPopUp(engine::PopUpManager::current(), dialog, guard_.wrap([this](int result) {
+        if (result != common::PopUpDialogBase::RESULT_YES || !services_.recoverStamina) {
+            setListEnabled(true);
+            return;
+        }
+        services_.recoverStamina(guard_.wrap([this] { setListEnabled(true); }));
+    }));
 }
 
 void StorySelector::startStory(const vesk::model::ScenarioSelectorItem& row, std::int64_t stamina)
@@ -701,6 +675,7 @@ void StorySelector::dispose()
         tap_->completed.reset();
     }
     tap_.reset();
+    guard_.end();
     listListeners_.clear();
     removeMarks();
     common::SspjBasedControl::dispose();

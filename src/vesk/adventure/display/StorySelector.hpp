@@ -6,6 +6,7 @@
 // ADVScreenParam. Each row tap waits on its own latch, so the late reply of an abandoned tap starts
 // nothing. Replies, ranges and dialogs reach nothing once the selector is disposed.
 
+#include "vesk/boot/LifeGuard.hpp"
 #include "vesk/common/display/IAssets.hpp"
 #include "vesk/common/display/SspjBasedControl.hpp"
 #include "vesk/model/StoryService.hpp"
@@ -136,7 +137,7 @@ private:
     void reloadUserStatus();
     void showNotice(const std::string& message);
 
-    // A reply callback that runs only while the selector is alive and not disposed.
+    // A reply callback that runs only until the selector is disposed.
     [[nodiscard]] std::function<void(const std::shared_ptr<data::Message>&)>
     onReply(std::function<void(StorySelector&, const std::shared_ptr<data::Message>&)> callback);
     [[nodiscard]] ProjectPtr popUpProject() const;
@@ -155,6 +156,8 @@ private:
     std::vector<std::shared_ptr<data::CmddItem>> keyStock_;
     std::shared_ptr<RowTap> tap_;
     engine::ListenerGroup listListeners_;
+    // Replies, answers and the recovery's end reach the selector only until it is disposed.
+    boot::LifeGuard guard_;
 };
 
 } // namespace vesk::adventure
