@@ -199,7 +199,11 @@ bool RoadTest::readStoryToEnd(HeadlessClient& client, const std::string& next)
         if (client.settledScreenId() == next && !screen->parent()) {
             return true;
         }
+        // Taps, and now and then the space key, which does nothing at the end.
         if (!screen->disposed() && screen->stage() != nullptr && frames++ % 15 == 0) {
+            if (frames % 60 == 1) {
+                client.pressSpace();
+            }
             client.tapOn(*screen->uiFrame()->textBox());
         }
         return false;

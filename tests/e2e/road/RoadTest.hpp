@@ -84,7 +84,8 @@ protected:
     // The story player while it is the settled screen with its HUD taking taps, else null.
     [[nodiscard]] static std::shared_ptr<adventure::Adventure> storyPlayer(const HeadlessClient& client);
     // The player reads the story on the story player to its end, tapping its text box every few
-    // frames (a tap shows the whole text, the next one goes on), until the next screen settles.
+    // frames (a tap shows the whole text, the next one goes on) and pressing space now and then,
+    // until the next screen settles.
     static bool readStoryToEnd(HeadlessClient& client, const std::string& next = "story");
     // A new player agrees to the terms, types the sign-up form (saved as the snapshot "form" once
     // filled) and confirms it.

@@ -105,9 +105,7 @@ TEST_F(AdventureScreenTest, AHandOverWithoutAScenarioGoesHomeAndLoadsNothing)
         EXPECT_EQ(homes, 1) << withParam;
         EXPECT_FALSE(screen->loadingDialog()) << withParam;
         EXPECT_EQ(rig.loader->started, loads) << withParam;
-        screen->removeFromParent();
-        screen->dispose();
-        screen.reset();
+        closeScreen();
     }
 }
 
@@ -328,9 +326,7 @@ TEST_F(AdventureScreenTest, TheBackLogHoldsEachTextWithItsSpeakerAndTheReadersNa
         log->okButton()->dispatchEventWith(engine::Button::TRIGGERED);
         EXPECT_TRUE(hud().textBox()->visible());
         EXPECT_FALSE(topPopUp<display::LogDialog>());
-        screen->removeFromParent();
-        screen->dispose();
-        screen.reset();
+        closeScreen();
     }
 }
 
@@ -369,9 +365,7 @@ TEST_F(AdventureScreenTest, HomeAsksAndLeavesWithoutAReportUnlessTheExitIsDisabl
         }
         EXPECT_EQ(homes, disabled ? 0 : 1);
         EXPECT_TRUE(channel->sent.empty());
-        screen->removeFromParent();
-        screen->dispose();
-        screen.reset();
+        closeScreen();
     }
 }
 
@@ -462,6 +456,23 @@ TEST_F(AdventureScreenTest, AFirstSceneWithoutParagraphsEndsAtOnceAndStandAloneT
     EXPECT_TRUE(channel->sent.empty());
 }
 
+TEST_F(AdventureScreenTest, NothingReachesTheScreenOnceItIsDisposed)
+{
+    open(story(
+        "<scene id='s1'><p><transition type='black-in' length='2'/><text>長い文がまだ打たれている</text></p>"
+        "<p><text>b</text></p></scene>"));
+    ASSERT_TRUE(untilPlaying());
+    hud().dispatchEventWith(display::UIFrame::AUTO_BUTTON);
+    const std::weak_ptr<Adventure> weak = screen;
+    closeScreen();
+    stage->keyUp(engine::KeyboardEvent::SPACE);
+    step(3.0);
+    frames(10);
+    EXPECT_TRUE(rig.errors.empty());
+    EXPECT_TRUE(channel->sent.empty());
+    EXPECT_TRUE(weak.expired()) << "no call keeps the screen";
+}
+
 TEST_F(AdventureScreenTest, ErrorsReachTheReporterWithTheirTextsAndNothingIsReported)
 {
     const auto failure = [this](const std::string& xml) {
@@ -475,9 +486,7 @@ TEST_F(AdventureScreenTest, ErrorsReachTheReporterWithTheirTextsAndNothingIsRepo
                 }
             }
         });
-        screen->removeFromParent();
-        screen->dispose();
-        screen.reset();
+        closeScreen();
         rig.errors.clear();
         return error;
     };

@@ -252,6 +252,13 @@ protected:
         }
     }
 
+    // Takes the screen off the stage and disposes it.
+    void closeScreen()
+    {
+        screen->removeFromParent();
+        screen->dispose();
+        screen.reset();
+    }
     [[nodiscard]] display::UIFrame& hud() const { return *screen->uiFrame(); }
     [[nodiscard]] std::string shownText() const { return hud().textBox()->text(); }
     // A tap at the stage point: began and ended.

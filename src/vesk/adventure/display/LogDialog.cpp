@@ -1,5 +1,7 @@
 #include "vesk/adventure/display/LogDialog.hpp"
 
+#include "vesk/adventure/display/detail/StoryTextFormat.hpp"
+
 #include "engine/display/Quad.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/ScrollText.hpp"
@@ -57,14 +59,7 @@ void LogDialog::initialize()
     const float inner = HEIGHT - kPaddingTop - kPaddingBottom - kGap;
     const float width = WIDTH - 2 * kPaddingSide;
     textArea_ = std::make_shared<engine::ScrollText>();
-    engine::TextFormat format;
-    format.size = 20;
-    format.color = 0xFFFFFF;
-    format.leading = 8;
-    format.kerning = false;
-    format.horizontalAlign = engine::HAlign::Left;
-    format.verticalAlign = engine::VAlign::Top;
-    textArea_->setTextFormat(format);
+    textArea_->setTextFormat(detail::storyTextFormat(20));
     textArea_->setSize(width, inner * 0.95F);
     textArea_->setText(textOf(scenarioLog_));
     column->addChild(textArea_);

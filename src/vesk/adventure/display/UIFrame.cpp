@@ -3,6 +3,7 @@
 #include "vesk/adventure/Adventure.hpp"
 #include "vesk/adventure/display/ProgressiveText.hpp"
 #include "vesk/adventure/display/Prompt.hpp"
+#include "vesk/adventure/display/detail/StoryTextFormat.hpp"
 #include "vesk/sspjplayer/player/CheckBox.hpp"
 #include "vesk/sspjplayer/player/CheckBoxEventArgs.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
@@ -39,18 +40,6 @@ engine::TextFormat speakerFormat()
     format.size = 24;
     format.bold = true;
     format.color = 0x333333;
-    return format;
-}
-
-engine::TextFormat textFormat()
-{
-    engine::TextFormat format;
-    format.size = 28;
-    format.color = 0xFFFFFF;
-    format.leading = 8;
-    format.kerning = false;
-    format.horizontalAlign = engine::HAlign::Left;
-    format.verticalAlign = engine::VAlign::Top;
     return format;
 }
 
@@ -106,7 +95,7 @@ void UIFrame::initialize()
     speakerField_->setFilter(std::make_shared<engine::GlowFilter>(
         engine::GlowFilter::Options{.color = 0xFFFFFF, .alpha = 1, .blurX = 4, .blurY = 4, .strength = 2}));
     textBox_ = std::make_shared<engine::ScrollText>();
-    textBox_->setTextFormat(textFormat());
+    textBox_->setTextFormat(detail::storyTextFormat(28));
     textBox_->setSize(604, 144);
     textBox_->setX(8);
     textBox_->setY(892);
