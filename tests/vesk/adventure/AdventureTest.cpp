@@ -3,6 +3,8 @@
 
 #include "vesk/adventure/AdventureTestSupport.hpp"
 
+#include "vesk/HubStack.hpp"
+
 #include "vesk/adventure/display/LoadingDialog.hpp"
 #include "vesk/adventure/display/LogDialog.hpp"
 #include "vesk/adventure/display/Prompt.hpp"
@@ -369,7 +371,13 @@ TEST_F(AdventureScreenTest, HomeAsksAndLeavesWithoutAReportUnlessTheExitIsDisabl
     }
 }
 
-TEST_F(AdventureScreenTest, TheEndSetsTheFlagThenTheNextTapReportsOnceAndTheReplyClosesIntoTheStoryMenu)
+// With the hub installed, so that the tutorial flags are kept.
+class AdventureEndTest : public AdventureScreenTest {
+protected:
+    vesk::testing::HubStack hub;
+};
+
+TEST_F(AdventureEndTest, TheEndSetsTheFlagThenTheNextTapReportsOnceAndTheReplyClosesIntoTheStoryMenu)
 {
     const std::string prologue = "story_main/story_main_00/story_main_00";
     vesk::testing::writeBytes(
@@ -383,8 +391,11 @@ TEST_F(AdventureScreenTest, TheEndSetsTheFlagThenTheNextTapReportsOnceAndTheRepl
     ASSERT_TRUE(untilPlaying());
     int closes = 0;
     const auto listener = screen->addEventListener(Adventure::CLOSE, [&](engine::Event&) { ++closes; });
+    EXPECT_FALSE(Vesk::isTutorialCompleted("0thStoryTutorial"));
     next();
     EXPECT_FALSE(screen->canProceed());
+    EXPECT_TRUE(Vesk::isTutorialCompleted("0thStoryTutorial")) << "set as the end is reached";
+    EXPECT_FALSE(Vesk::isTutorialCompleted("1stStoryTutorial"));
     EXPECT_TRUE(channel->sent.empty()) << "the last text stays until the next tap";
     EXPECT_EQ(hitsOf("event").back().get("el"), std::optional<std::string>("end"));
     next();
