@@ -7,3 +7,4 @@ cmake_language(DEFER CALL target_compile_definitions devserver_tests PRIVATE
 cmake_language(DEFER CALL add_dependencies devserver_tests vesk-devserver)
 vesk_test_sources(devserver_tests QuestRunHandlersTest.cpp)
 vesk_test_sources(devserver_tests StoryHandlersTest.cpp)
+vesk_test_sources(devserver_tests DepartureHandlersTest.cpp)

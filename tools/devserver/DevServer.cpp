@@ -5,6 +5,7 @@
 #include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
 #include "devserver/game/QuestHandlers.hpp"
+#include "devserver/game/DepartureHandlers.hpp"
 #include "devserver/game/QuestRunHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
@@ -156,6 +157,7 @@ DevServer::DevServer(DevServerOptions options)
     registerStoryHandlers(*game_, *model_, *stories_, gameData_);
     registerQuestHandlers(*game_, gameData_, *banners_, *party_, characters_);
     registerQuestRunHandlers(*game_, *quests_);
+    registerDepartureHandlers(*game_, gameData_, *quests_, *party_, *db_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
                                                      game_.get(), options_.wsPath, options_.limits});
@@ -225,6 +227,11 @@ HttpResponse DevServer::admin(const HttpRequest& request)
             game_->withFaults([&](Faults& f) {
                 f.registerStatus = static_cast<std::uint32_t>(intParam(query, "status", 1));
                 f.forcedRegisters = intParam(query, "count", 1);
+            });
+        } else if (path == "/_admin/reply-status") {
+            game_->withFaults([&](Faults& f) {
+                f.replyStatuses[intParam(query, "cmd", 0)] = {
+                    static_cast<std::uint32_t>(intParam(query, "status", 1)), intParam(query, "count", 1)};
             });
         } else if (path == "/_admin/malformed-transfer") {
             game_->withFaults([&](Faults& f) { f.malformedTransfers = intParam(query, "count", 1); });

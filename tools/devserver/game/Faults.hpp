@@ -27,6 +27,8 @@ struct Faults {
     // How many more accepted transfers (10210) answer a transferData that is not a JSON object,
     // changing nothing.
     int malformedTransfers = 0;
+    // Command number -> (the status its next replies answer without changing anything, how many).
+    std::map<int, std::pair<std::uint32_t, int>> replyStatuses;
 };
 
 // Takes one of a fault's remaining uses; false when none is left.
@@ -37,6 +39,16 @@ struct Faults {
     }
     --remaining;
     return true;
+}
+
+// Takes one use of the status set for a command's replies; none when no use is left.
+[[nodiscard]] inline std::optional<std::uint32_t> takeReplyStatus(Faults& faults, int cmd)
+{
+    const auto it = faults.replyStatuses.find(cmd);
+    if (it == faults.replyStatuses.end() || !takeOne(it->second.second)) {
+        return std::nullopt;
+    }
+    return it->second.first;
 }
 
 } // namespace vesk::devserver

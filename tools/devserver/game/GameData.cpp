@@ -45,6 +45,50 @@ ScenarioDef scenarioOf(const json& j)
     return def;
 }
 
+double numberOf(const json& j, const char* key)
+{
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : 0;
+}
+
+EnemyDef enemyOf(const json& j)
+{
+    EnemyDef def{intOf(j, "enemyId"),  intOf(j, "hp"),      intOf(j, "atk"),
+                 intOf(j, "interval"), flagOf(j, "isBoss"), {}};
+    for (const auto& drop : listOf(j, "drops")) {
+        def.drops.emplace_back(intOf(drop, "type"), intOf(drop, "value"));
+    }
+    return def;
+}
+
+QuestDef questOf(const json& j)
+{
+    QuestDef def{intOf(j, "id"),
+                 intOf(j, "areaId"),
+                 textOf(j, "title"),
+                 textOf(j, "board"),
+                 intOf(j, "difficulty"),
+                 intOf(j, "stamina"),
+                 {},
+                 {},
+                 intOf(j, "limitTime"),
+                 {}};
+    for (const auto& party : listOf(j, "enemyParties")) {
+        auto& enemies = def.enemyParties.emplace_back();
+        for (const auto& enemy : party.is_array() ? party : json::array()) {
+            enemies.push_back(enemyOf(enemy));
+        }
+    }
+    if (const auto it = j.find("spheres"); it != j.end() && it->is_object()) {
+        def.spheres = {numberOf(*it, "fever"), numberOf(*it, "time"), numberOf(*it, "change"),
+                       numberOf(*it, "heal"), intOf(*it, "healPower")};
+    }
+    if (const auto it = j.find("rewards"); it != j.end() && it->is_object()) {
+        def.rewards = {intOf(*it, "gold"), intOf(*it, "exp"), intOf(*it, "friendPoint")};
+    }
+    return def;
+}
+
 } // namespace
 
 GameData GameData::parse(const std::string& text)
@@ -70,8 +114,11 @@ GameData GameData::parse(const std::string& text)
                               intOf(j, "openedByQuest")});
     }
     for (const auto& j : listOf(doc, "quests")) {
-        data.quests.push_back({intOf(j, "id"), intOf(j, "areaId"), textOf(j, "title"), textOf(j, "board"),
-                               intOf(j, "difficulty"), intOf(j, "stamina")});
+        data.quests.push_back(questOf(j));
+    }
+    for (const auto& j : listOf(doc, "helpItems")) {
+        data.helpItems.push_back({intOf(j, "itemId"), textOf(j, "name"), textOf(j, "caption"),
+                                  textOf(j, "imgFileName"), intOf(j, "price")});
     }
     for (const auto& j : listOf(doc, "banners")) {
         data.banners.push_back({intOf(j, "position"), textOf(j, "imgFileName"), textOf(j, "link")});

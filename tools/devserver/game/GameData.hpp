@@ -65,6 +65,31 @@ struct AreaDef {
     std::int64_t openedByQuest = 0;
 };
 
+struct EnemyDef {
+    std::int64_t enemyId = 0;
+    std::int64_t hp = 0;
+    std::int64_t atk = 0;
+    std::int64_t interval = 0;
+    bool isBoss = false;
+    // (drop type, value) pairs.
+    std::vector<std::pair<std::int64_t, std::int64_t>> drops;
+};
+
+struct SphereRatios {
+    double fever = 0;
+    double time = 0;
+    double change = 0;
+    double heal = 0;
+    std::int64_t healPower = 0;
+};
+
+// What a cleared quest gives.
+struct QuestRewards {
+    std::int64_t gold = 0;
+    std::int64_t exp = 0;
+    std::int64_t friendPoint = 0;
+};
+
 struct QuestDef {
     std::int64_t id = 0;
     std::int64_t areaId = 0;
@@ -73,6 +98,20 @@ struct QuestDef {
     std::string board;
     std::int64_t difficulty = 0;
     std::int64_t stamina = 0;
+    // One party per battle hex of the board, in board order.
+    std::vector<std::vector<EnemyDef>> enemyParties;
+    SphereRatios spheres;
+    std::int64_t limitTime = 0;
+    QuestRewards rewards;
+};
+
+// A help item bought with gold at the start of a quest.
+struct HelpItemDef {
+    std::int64_t itemId = 0;
+    std::string name;
+    std::string caption;
+    std::string imgFileName;
+    std::int64_t price = 0;
 };
 
 // The banner of a position: a picture name under "common/image/ad/" and a URN.
@@ -99,6 +138,7 @@ struct GameData {
 
     std::vector<AreaDef> areas;
     std::vector<QuestDef> quests;
+    std::vector<HelpItemDef> helpItems;
     std::vector<BannerDef> banners;
 
     [[nodiscard]] const ScenarioDef* scenario(const std::string& id) const;

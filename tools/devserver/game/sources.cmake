@@ -7,3 +7,4 @@ vesk_sources(vesk_devserver_lib ShellHandlers.cpp StoryHandlers.cpp StoryStore.c
 vesk_sources(vesk_devserver_lib QuestHandlers.cpp BannerBoard.cpp)
 vesk_sources(vesk_devserver_lib PartyStore.cpp CharacterData.cpp)
 vesk_sources(vesk_devserver_lib QuestStore.cpp QuestRunHandlers.cpp)
+vesk_sources(vesk_devserver_lib DepartureHandlers.cpp)
