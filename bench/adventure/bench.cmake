@@ -13,3 +13,7 @@ vesk_bench(adventure_reading_bench ${CMAKE_CURRENT_LIST_DIR}/ReadingFrameBench.c
 target_link_libraries(adventure_reading_bench PRIVATE vesk_client GTest::gtest)
 target_include_directories(adventure_reading_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
 target_compile_definitions(adventure_reading_bench PRIVATE VESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+vesk_bench(adventure_load_bench ${CMAKE_CURRENT_LIST_DIR}/StoryLoadBench.cpp)
+target_link_libraries(adventure_load_bench PRIVATE vesk_client GTest::gtest)
+target_include_directories(adventure_load_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+target_compile_definitions(adventure_load_bench PRIVATE VESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
