@@ -348,6 +348,20 @@ TEST_F(HexMapRoadE2ETest, BackFromABattleThePageOfTheBattleShowsAndAPassageTurns
     steps(*client, 2 * FPS);
     EXPECT_EQ(first->currentHex(), quest::HexMapBase::START_HEX) << "the new page waits for a tap";
     EXPECT_TRUE(client->errors().empty()) << why(*client);
+
+    // A board name that leaves the board folder is no board.
+    client->frame()->screenNavigator().showScreen("home");
+    ASSERT_TRUE(client->waitUntil([&] { return client->settledScreenId() == "home"; }));
+    // The board's loads may end at once, inside the test's own call.
+    std::string message;
+    try {
+        showBoard(*client, HexMapScreenParam::PHASE_INIT, "../q_map_xml/q_001_01");
+        ASSERT_TRUE(client->waitUntil([&] { return !client->errors().empty(); })) << why(*client);
+        message = client->errors().front();
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    EXPECT_NE(message.find("No hex map XML"), std::string::npos) << why(*client);
 }
 
 } // namespace
