@@ -26,6 +26,8 @@ constexpr const char* FOOTER_QUEST = "sm_under_quest_off_btn";
 constexpr const char* FOOTER_HOME = "sm_under_home_off_btn";
 // An area with quests that the sample map shows above its banner and the devserver lists.
 constexpr int TOWER_AREA = 4;
+// An area open from the start whose quests the road does not ask for.
+constexpr int FOREST_AREA = 1;
 
 class QuestRoadE2ETest : public e2e::RoadTest {
 protected:
@@ -106,6 +108,9 @@ TEST_F(QuestRoadE2ETest, AFreshPlayerTapsFromTheFirstScreenToAnAreasQuests)
     const auto map = screen->areaMap();
     EXPECT_FALSE(screen->topMenu());
     EXPECT_EQ(client->frame()->currentMarqueePositionId(), quest::Quest::AREA_MAP_MARQUEE);
+    for (const int area : {FOREST_AREA, TOWER_AREA}) {
+        EXPECT_TRUE(map->hasNewMark(area)) << "no area has been asked for its quests yet: " << area;
+    }
     client->saveSnapshot(shot("area_map"));
 
     const auto icon = map->iconButton(TOWER_AREA);
@@ -138,6 +143,15 @@ TEST_F(QuestRoadE2ETest, AFreshPlayerTapsFromTheFirstScreenToAnAreasQuests)
         return again && again->topMenu() && again->topMenu()->opened();
     })) << why(*client);
     EXPECT_FALSE(tutorial(*client));
+
+    // The tower's quests were asked for: only the other areas keep their new marks.
+    const auto again = questScreen(*client);
+    ASSERT_TRUE(tapUntil(*client, quest::QuestTopMenu::AREA_MAP_BUTTON, [&] {
+        return again->areaMap() && again->areaMap()->opened();
+    })) << why(*client);
+    EXPECT_FALSE(again->areaMap()->hasNewMark(TOWER_AREA));
+    EXPECT_TRUE(again->areaMap()->hasNewMark(FOREST_AREA));
+    client->saveSnapshot(shot("area_map_again"));
     EXPECT_TRUE(client->errors().empty()) << why(*client);
 }
 
