@@ -8,3 +8,4 @@ vesk_sources(vesk_client NormalSphere.cpp SpecialSphere.cpp SphereBase.cpp Spher
 vesk_sources(vesk_client TurnResolution.cpp)
 vesk_sources(vesk_client ChainBattleAvatar.cpp ChainBattleEnemy.cpp ChainBattleEnemy2.cpp ChainBattleHung.cpp EnemyFigure.cpp)
 vesk_sources(vesk_client ClothedEnemyProject.cpp EnemyLoaderManager.cpp)
+vesk_sources(vesk_client AvatarBattleScreen.cpp)

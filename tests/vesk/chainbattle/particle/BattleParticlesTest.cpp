@@ -6,15 +6,12 @@
 
 #include "../BattleStage.hpp"
 #include "support/FakeAssets.hpp"
+#include "RadialEmitter.hpp"
 
 namespace vesk::chainbattle {
 namespace {
 
-// A radial emitter of the particle-designer format.
-constexpr const char* RADIAL = R"(<particleEmitterConfig>
-  <emitterType value="1"/><maxParticles value="40"/><particleLifeSpan value="1.5"/>
-  <maxRadius value="90"/><minRadius value="0"/><startParticleSize value="16"/>
-  <finishParticleSize value="4"/><duration value="-1"/></particleEmitterConfig>)";
+using testing::RADIAL;
 
 class BattleParticlesTest : public testing::BattleStage {
 protected:
