@@ -1,8 +1,9 @@
 // A player's road from a fresh install: the sample content built and packed by the content tool,
 // the devserver on a loopback port with its database in the data folder, the client headless in
 // this process. The player taps through the logo, the download's notice, the caution, the title,
-// the terms and the sign-up form into the first screen; a second start on the same folder
-// downloads nothing and is let in as a known device.
+// the terms and the sign-up form into the first screen, reads the prologue, then the first chapter's
+// first story from the forced story menu, and goes home through the unlock pop-ups; a second start
+// on the same folder downloads nothing and is let in as a known device.
 // The faults: the devserver gone after the boot, a pack cut mid-body, a client stopped during
 // the unpack.
 
@@ -13,10 +14,15 @@
 #include "native/platformutil/LinuxPlatformContext.hpp"
 #include "vesk/OuterFrame.hpp"
 #include "vesk/adventure/Adventure.hpp"
+#include "vesk/adventure/Story.hpp"
+#include "vesk/adventure/display/StorySelector.hpp"
+#include "vesk/adventure/display/StoryTutorial.hpp"
+#include "vesk/common/display/popup/OkDialog.hpp"
 #include "vesk/adventure/display/UIFrame.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
 
+#include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/ScrollText.hpp"
 
 #include <gtest/gtest.h>
@@ -116,6 +122,79 @@ protected:
         EXPECT_EQ(alertsBesidesTheNotice(client), 0) << why(client);
         EXPECT_TRUE(client.errors().empty()) << why(client);
     }
+    // The story menu's tutorial and notices on screen.
+    [[nodiscard]] static long shownPopUps(const e2e::HeadlessClient& client)
+    {
+        const auto& shown = client.popUps().root()->children();
+        return std::count_if(shown.begin(), shown.end(), [](const auto& child) {
+            return std::dynamic_pointer_cast<adventure::StoryTutorial>(child) ||
+                   std::dynamic_pointer_cast<common::OkDialog>(child);
+        });
+    }
+    // A notice whose opening has played, so its message shows.
+    [[nodiscard]] static bool noticeShown(const e2e::HeadlessClient& client)
+    {
+        const auto& shown = client.popUps().root()->children();
+        return std::any_of(shown.begin(), shown.end(), [](const auto& child) {
+            const auto notice = std::dynamic_pointer_cast<common::OkDialog>(child);
+            return notice && notice->messageField() && notice->messageField()->visible();
+        });
+    }
+    // After the prologue, the forced story menu: its hint and tutorial, the first chapter, its first
+    // story read to its end; then the menu unforced with that story's unlocks and the last pop-up
+    // leading home, with the footer on. The footer's story button then opens the top view with its
+    // "new" marks.
+    void readTheFirstChapter(e2e::HeadlessClient& client)
+    {
+        ASSERT_TRUE(client.waitUntil([&] { return storyMenu(client) != nullptr; })) << why(client);
+        const auto forced = storyMenu(client);
+        EXPECT_TRUE(forced->force1stStory());
+        ASSERT_TRUE(forced->hintText());
+        EXPECT_EQ(forced->hintText()->text(), adventure::Story::HINT);
+        EXPECT_FALSE(client.frame()->uiFrame()->buttonsEnabled()) << "the footer stays off while forced";
+        ASSERT_TRUE(pickTheFirstStory(client, [&] { client.saveSnapshot(shot("forced_menu")); }))
+            << why(client);
+        ASSERT_TRUE(client.waitUntil([&] { return storyPlayer(client) != nullptr; })) << why(client);
+        const auto reader = storyPlayer(client);
+        EXPECT_EQ(reader->initialScenarioId(), "story_main/story_main_01/story_main_01_01");
+        EXPECT_TRUE(reader->disableExitButton());
+        ASSERT_TRUE(readStoryToEnd(client)) << why(client);
+        EXPECT_TRUE(stored(client, "tutorialFlags").value_or("").find("1stStoryTutorial") !=
+                    std::string::npos);
+
+        ASSERT_TRUE(client.waitUntil([&] { return storyMenu(client) != nullptr; })) << why(client);
+        const auto unforced = storyMenu(client);
+        EXPECT_FALSE(unforced->force1stStory());
+        EXPECT_FALSE(unforced->hintText());
+        EXPECT_EQ(unforced->selector()->category(), 2) << "the first unlock's category";
+        ASSERT_TRUE(client.waitUntil([&] { return noticeShown(client); })) << why(client);
+        client.saveSnapshot(shot("unlock_popup"));
+        std::vector<std::string> shown;
+        ASSERT_TRUE(readThePopUps(client, shown)) << why(client);
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{"スペシャルストーリー\n「スペシャル 1-3」\nが解禁されました！\n",
+                                            "衣装ストーリー\n「衣装 2-1」\nが解禁されました！\n",
+                                            "全てのページが解禁されました！"}));
+        EXPECT_TRUE(client.frame()->uiFrame()->buttonsEnabled());
+        client.saveSnapshot(shot("home"));
+
+        ASSERT_TRUE(tapUntil(client, "sm_under_story_off_btn",
+                             [&] {
+                                 return std::dynamic_pointer_cast<adventure::Story>(
+                                            client.frame()->screenNavigator().activeScreen()) != nullptr;
+                             }))
+            << why(client) << "one tap: each tap of the footer makes the screen anew";
+        ASSERT_TRUE(client.waitUntil([&] { return storyMenu(client) != nullptr; })) << why(client);
+        const auto top = storyMenu(client);
+        ASSERT_TRUE(client.waitUntil([&] {
+            return top->selector()->markedParts().size() == 4 && !top->selector()->animePlayer()->isPlaying();
+        })) << why(client);
+        EXPECT_EQ(top->selector()->category(), adventure::StorySelector::TOP);
+        EXPECT_EQ(shownPopUps(client), 0) << "no tutorial and no pop-up on a later visit";
+        client.saveSnapshot(shot("top_view"));
+        EXPECT_EQ(alertsBesidesTheNotice(client), 0) << why(client);
+        EXPECT_TRUE(client.errors().empty()) << why(client);
+    }
     static long alertsBesidesTheNotice(const e2e::HeadlessClient& client)
     {
         const auto& alerts = client.alerts().alerts;
@@ -153,6 +232,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
             std::tuple(player->givenName, player->nickname, player->birthMonth, player->birthDay),
             std::tuple(std::string(GIVEN_NAME), std::string(NICKNAME), std::int64_t{2}, std::int64_t{29}));
         readThePrologue(*client);
+        readTheFirstChapter(*client);
     }
     EXPECT_EQ(packRequests(), 1) << "one full pack for a fresh install";
     EXPECT_EQ(server().players().count(), 1);
@@ -160,7 +240,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
     auto client = startClient();
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
     EXPECT_FALSE(client->bootStatesSeen().contains(State::Downloading));
-    ASSERT_EQ(tapIntoTheGame(*client, [&] { return client->settledScreenId() == "story"; }), false)
+    ASSERT_EQ(tapIntoTheGame(*client, [&] { return client->settledScreenId() == "home"; }), false)
         << why(*client) << "the known device goes in without a sign-up, past the prologue it has read";
     EXPECT_EQ(packRequests(), 1) << "nothing downloaded on the second start";
     EXPECT_EQ(server().players().count(), 1) << "the handshake knew the device";

@@ -227,16 +227,6 @@ bool RoadTest::tapOnUntil(HeadlessClient& client, const std::function<engine::Di
 
 namespace {
 
-std::shared_ptr<adventure::Story> storyMenu(const HeadlessClient& client)
-{
-    if (client.settledScreenId() != adventure::Story::SCREEN_NAME) {
-        return nullptr;
-    }
-    auto screen =
-        std::dynamic_pointer_cast<adventure::Story>(client.frame()->screenNavigator().activeScreen());
-    return screen && screen->selector() ? screen : nullptr;
-}
-
 template <class Shown>
 std::shared_ptr<Shown> topPopUp(const HeadlessClient& client)
 {
@@ -267,6 +257,16 @@ engine::DisplayObject* rowOf(engine::List* list, const std::function<bool(const 
 }
 
 } // namespace
+
+std::shared_ptr<adventure::Story> RoadTest::storyMenu(const HeadlessClient& client)
+{
+    if (client.settledScreenId() != adventure::Story::SCREEN_NAME) {
+        return nullptr;
+    }
+    auto screen =
+        std::dynamic_pointer_cast<adventure::Story>(client.frame()->screenNavigator().activeScreen());
+    return screen && screen->selector() ? screen : nullptr;
+}
 
 bool RoadTest::pickTheFirstStory(HeadlessClient& client, const std::function<void()>& atChapters)
 {

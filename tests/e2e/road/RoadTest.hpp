@@ -22,6 +22,7 @@
 
 namespace vesk::adventure {
 class Adventure;
+class Story;
 } // namespace vesk::adventure
 namespace vesk::boot {
 class TitleScreen;
@@ -74,6 +75,8 @@ protected:
     // takes taps.
     static bool tapOnUntil(HeadlessClient& client, const std::function<engine::DisplayObject*()>& target,
                            const std::function<bool()>& done);
+    // The story menu while it is the settled screen with its selector, else null.
+    [[nodiscard]] static std::shared_ptr<adventure::Story> storyMenu(const HeadlessClient& client);
     // On the story menu: the player pages through its tutorial, taps the first chapter (calling
     // `atChapters` once the chapters show) and its first story, until the story player settles.
     static bool pickTheFirstStory(HeadlessClient& client, const std::function<void()>& atChapters = {});
