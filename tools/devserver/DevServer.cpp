@@ -5,6 +5,7 @@
 #include "devserver/game/ModelHandlers.hpp"
 #include "devserver/game/PlayerHandlers.hpp"
 #include "devserver/game/QuestHandlers.hpp"
+#include "devserver/game/BattleHandlers.hpp"
 #include "devserver/game/DepartureHandlers.hpp"
 #include "devserver/game/QuestRunHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
@@ -158,6 +159,7 @@ DevServer::DevServer(DevServerOptions options)
     registerQuestHandlers(*game_, gameData_, *banners_, *party_, characters_);
     registerQuestRunHandlers(*game_, *quests_);
     registerDepartureHandlers(*game_, gameData_, *quests_, *party_, *db_);
+    registerBattleHandlers(*game_, *db_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
                                                      game_.get(), options_.wsPath, options_.limits});
