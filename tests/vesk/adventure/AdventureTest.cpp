@@ -10,6 +10,7 @@
 #include "vesk/adventure/display/Prompt.hpp"
 #include "vesk/common/display/popup/CommandRetryDialog.hpp"
 #include "vesk/common/display/popup/YesNoDialog.hpp"
+#include "vesk/model/StoryService.hpp"
 #include "vesk/screenparam/StoryScreenParam.hpp"
 
 #include "engine/display/DisplayObjectContainer.hpp"
@@ -518,7 +519,44 @@ TEST_F(AdventureScreenTest, ErrorsReachTheReporterWithTheirTextsAndNothingIsRepo
               "id=ren は表示されていません");
     EXPECT_EQ(failure(story("<scene id='s1'><p background='bg_none'><text>a</text></p></scene>")),
               "指定された背景はロードされていません:bg_none");
+    EXPECT_EQ(failure(story("<scene id='s1'><p><enterAvatar ref='me' x='0' y='0'/><text>a</text></p>"
+                            "<p><enterAvatar ref='me' x='0' y='0'/><text>b</text></p></scene>",
+                            "<avatar id='me' characterId='1'/>")),
+              "enterAvatarタグで指定された id=me は既に表示されています");
+    EXPECT_EQ(failure(story("<scene id='s1'><p><exitAvatar ref='me'/><text>a</text></p></scene>")),
+              "id=me は表示されていません");
+    // A cast whose cell map is missing.
+    {
+        std::ifstream in(res() / "adv/cast/cast.ssae", std::ios::binary);
+        std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        xml.replace(xml.find("<value>cast.ssce</value>"), 24, "<value>none.ssce</value>");
+        vesk::testing::writeBytes(res() / "adv/cast/broken.ssae", xml);
+    }
+    EXPECT_TRUE(
+        failure(story("<scene id='s1'><p><enter ref='gone' anime='normal' x='0' y='0'/><text>a</text></p>"
+                      "</scene>",
+                      "<cast id='gone' src='../../cast/broken.ssae'/>"))
+            .starts_with(".sspjロード失敗: "));
     EXPECT_TRUE(channel->sent.empty());
+}
+
+TEST_F(AdventureScreenTest, AFileThatCannotBeReadAndAnEmptyUrlFailWithTheirTexts)
+{
+    auto param =
+        std::make_shared<screenparam::ADVScreenParam>("test/missing", std::nullopt, std::nullopt, "");
+    args->assets = root;
+    args->nextScreenParameter = param;
+    mount(args);
+    frames(5);
+    ASSERT_FALSE(rig.errors.empty());
+    EXPECT_EQ(rig.errors.front(), "シナリオXMLファイルをロードできませんでした: " +
+                                      vesk::model::StoryService::getScenarioFileUrl("test/missing"));
+    try {
+        screen->start("");
+        ADD_FAILURE() << "an empty URL starts nothing";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "scenarioUrl is null");
+    }
 }
 
 } // namespace
