@@ -119,11 +119,8 @@ protected:
         };
         // The test package has no quest files: the footer walk meets the quest placeholder.
         parts.screens["quest"] = placeholder::factoryOf("quest");
-        // Nor story files: the story list is a plain placeholder that reads its jump.
-        parts.screens["story"] = [] {
-            return std::make_shared<placeholder::PlaceholderScreen>(placeholder::PlaceholderScreen::Spec{
-                "story", placeholder::PlaceholderScreen::Slot::ReadAndClear, {}, {}});
-        };
+        // Nor story files: the story list is the plain placeholder that reads its jump.
+        parts.screens["story"] = placeholder::factoryOf("story");
         // The test package has no story files: the prologue meets the story player's placeholder.
         parts.screens["adv"] = placeholder::factoryOf("adv");
         // The test package has no title project: the layer holds a stand-in for every return.

@@ -109,20 +109,6 @@ protected:
         };
         parts.overlayParent = [this] { return stage.get(); };
         parts.stopVoice = [this] { ++voiceStops; };
-        // The story list stands in as a plain placeholder that hands the first story to "adv".
-        parts.screens["story"] = [] {
-            return std::make_shared<placeholder::PlaceholderScreen>(placeholder::PlaceholderScreen::Spec{
-                "story",
-                placeholder::PlaceholderScreen::Slot::ReadAndClear,
-                {{"adv",
-                  [](placeholder::PlaceholderScreen& screen) {
-                      screen.screenArgs()->nextScreenParameter =
-                          std::make_shared<screenparam::ADVScreenParam>(
-                              "story_main/story_main_01/story_main_01_01", std::nullopt, std::nullopt,
-                              "urn:adv:main");
-                  }}},
-                {}});
-        };
         parts.screens["quest"] = [this] {
             built.push_back("quest while " + Vesk::wsClient().activeScreenId());
             return placeholder::factoryOf("quest")();

@@ -101,6 +101,10 @@ PlaceholderScreen::Spec specOf(const std::string& id)
                   }}},
                 {30}};
     }
+    if (id == "story") {
+        // Reads its jump and leaves for the story player; the shell registers the menu itself.
+        return {id, Slot::ReadAndClear, {{"adv", {}}}, {}};
+    }
     if (id == "adv") {
         // Plays nothing: the story player leaves by the end of a story or by home.
         return {id, Slot::Read, {{"close", {}}, {"home", {}}}, {}};
