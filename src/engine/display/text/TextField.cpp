@@ -156,7 +156,13 @@ void TextField::updatePixelScale()
 
 TextField::DrawnLines TextField::visibleLines(const TextLayoutResult& result, const Texture* page) const
 {
-    DrawnLines lines{layoutVersion_, 0, result.lines.size(), fonts_.atlas().generation(), pixelScale_, page};
+    DrawnLines lines{layoutVersion_,
+                     0,
+                     result.lines.size(),
+                     fonts_.atlas().generation(),
+                     pixelScale_,
+                     page,
+                     revealedGlyphs_.value_or(SIZE_MAX)};
     if (!visibleArea_) {
         return lines;
     }
@@ -180,7 +186,7 @@ TextField::DrawnLines TextField::visibleLines(const TextLayoutResult& result, co
 void TextField::buildBatches(const TextLayoutResult& result, const DrawnLines& lines)
 {
     quads_.clear();
-    TextLayout::appendQuads(result, lines.first, lines.end, pixelScale_, fonts_, quads_);
+    TextLayout::appendQuads(result, lines.first, lines.end, pixelScale_, fonts_, quads_, lines.revealed);
     for (Batch& batch : batches_) {
         batch.vertices.clear();
     }

@@ -40,6 +40,10 @@ public:
     // The part of the box that can be seen (by a scroller's clip), in the field's space; none:
     // all of it.
     void setVisibleArea(std::optional<Rectangle> area);
+    // Draws only the first `count` glyphs of the laid-out text, without laying it out again (a
+    // typewriter's reveal); none: all of them.
+    void setRevealedGlyphs(std::optional<std::size_t> count) { revealedGlyphs_ = count; }
+    [[nodiscard]] std::optional<std::size_t> revealedGlyphs() const { return revealedGlyphs_; }
 
     // The box; with auto-size the grown side follows the text.
     [[nodiscard]] float boxWidth() const;
@@ -69,6 +73,7 @@ private:
         std::uint64_t atlasGeneration = 0;
         float pixelScale = 0;
         const Texture* page = nullptr;
+        std::size_t revealed = SIZE_MAX;
         bool operator==(const DrawnLines&) const = default;
     };
     // A run of vertices drawn with one texture: an atlas page, the bitmap font's page, or none.
@@ -98,6 +103,7 @@ private:
     float pixelScale_ = 1;
     bool autoPixelScaleOff_ = false;
     std::optional<Rectangle> visibleArea_;
+    std::optional<std::size_t> revealedGlyphs_;
     std::optional<DrawnLines> drawn_;
     std::vector<GlyphQuad> quads_;
     std::vector<Batch> batches_;

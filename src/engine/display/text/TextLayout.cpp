@@ -444,14 +444,18 @@ TextLayoutResult TextLayout::layout(const RichText& text, const TextFormat& form
 }
 
 void TextLayout::appendQuads(const TextLayoutResult& result, std::size_t firstLine, std::size_t endLine,
-                             float pixelScale, FontRegistry& fonts, std::vector<GlyphQuad>& out)
+                             float pixelScale, FontRegistry& fonts, std::vector<GlyphQuad>& out,
+                             std::size_t glyphLimit)
 {
     endLine = std::min(endLine, result.lines.size());
     if (firstLine >= endLine) {
         return;
     }
     const std::size_t first = result.lines[firstLine].firstGlyph;
-    const std::size_t end = result.lines[endLine - 1].endGlyph;
+    const std::size_t end = std::min(result.lines[endLine - 1].endGlyph, glyphLimit);
+    if (first >= end) {
+        return;
+    }
     if (result.bitmapFont) {
         appendBitmapQuads(result, first, end, out);
         return;

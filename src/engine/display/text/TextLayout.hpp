@@ -98,9 +98,11 @@ public:
 
     // Appends the quads of lines [firstLine, endLine), rasterising their atlas glyphs at
     // `pixelScale` device pixels per unit on first use. When the atlas starts over meanwhile, the
-    // range is made again; quads made before that are stale (see GlyphAtlas::generation).
+    // range is made again; quads made before that are stale (see GlyphAtlas::generation). Glyphs
+    // from index `glyphLimit` of TextLayoutResult::glyphs on are left out.
     static void appendQuads(const TextLayoutResult& result, std::size_t firstLine, std::size_t endLine,
-                            float pixelScale, FontRegistry& fonts, std::vector<GlyphQuad>& out);
+                            float pixelScale, FontRegistry& fonts, std::vector<GlyphQuad>& out,
+                            std::size_t glyphLimit = SIZE_MAX);
     // The quads of every line.
     [[nodiscard]] static std::vector<GlyphQuad> quads(const TextLayoutResult& result, FontRegistry& fonts,
                                                       float pixelScale = 1);

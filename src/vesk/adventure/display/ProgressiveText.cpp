@@ -54,23 +54,51 @@ void ProgressiveText::cancel()
     paused_ = false;
 }
 
+void ProgressiveText::showWhole(const std::string& text)
+{
+    cancel();
+    text_ = text;
+    currentIdx_ = 0;
+    byteEnds_.assign(1, text_.size());
+    glyphEnds_.assign(1, 0);
+    textBox_.field().setRevealedGlyphs(std::nullopt);
+    textBox_.setText(text);
+}
+
+std::string_view ProgressiveText::shownText() const
+{
+    if (isCompleted()) {
+        return textBox_.text();
+    }
+    return currentIdx_ == 0 ? std::string_view(textBox_.text())
+                            : std::string_view(text_).substr(0, byteEnds_[currentIdx_]);
+}
+
 void ProgressiveText::restart(std::string newText)
 {
     cancel();
     text_ = std::move(newText);
     currentIdx_ = 0;
     byteEnds_.assign(1, 0);
+    glyphEnds_.assign(1, 0);
+    std::size_t glyphs = 0;
     for (std::size_t at = 0; at < text_.size();) {
         const auto sequence = sequenceAt(text_, at);
         // The first unit of a pair shows nothing more than the character before it.
         for (std::size_t unit = 1; unit < sequence.units; ++unit) {
             byteEnds_.push_back(at);
+            glyphEnds_.push_back(glyphs);
+        }
+        if (text_[at] != '\n') {
+            ++glyphs;
         }
         at += sequence.bytes;
         byteEnds_.push_back(at);
+        glyphEnds_.push_back(glyphs);
     }
     const std::size_t length = byteEnds_.size() - 1;
     if (length == 0) {
+        textBox_.field().setRevealedGlyphs(std::nullopt);
         textBox_.setText({});
         dispatchEventWith(COMPLETE);
         return;
@@ -83,11 +111,15 @@ void ProgressiveText::nextChar()
 {
     const std::size_t length = byteEnds_.size() - 1;
     if (currentIdx_ < length) {
-        ++currentIdx_;
-        textBox_.setText(text_.substr(0, byteEnds_[currentIdx_]));
+        if (++currentIdx_ == 1) {
+            // Laid out once; the ticks after this only reveal more of it.
+            textBox_.setText(text_);
+        }
+        textBox_.field().setRevealedGlyphs(glyphEnds_[currentIdx_]);
     }
     if (currentIdx_ >= length) {
         cancel();
+        textBox_.field().setRevealedGlyphs(std::nullopt);
         dispatchEventWith(COMPLETE);
     }
 }
@@ -96,7 +128,10 @@ void ProgressiveText::flush()
 {
     cancel();
     currentIdx_ = byteEnds_.empty() ? 0 : byteEnds_.size() - 1;
-    textBox_.setText(text_);
+    textBox_.field().setRevealedGlyphs(std::nullopt);
+    if (textBox_.text() != text_) {
+        textBox_.setText(text_);
+    }
     dispatchEventWith(COMPLETE);
 }
 

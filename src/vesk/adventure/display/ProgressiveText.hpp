@@ -1,8 +1,9 @@
 #pragma once
 // The story HUD's typewriter: it writes a text into a text box one UTF-16 code unit a tick, every
 // 0.07 s, and reports "change" when typing starts and "complete" when the whole text shows. A
-// reveal that would split a surrogate pair shows the whole characters before it only. Its ticks
-// belong to its own group: nothing runs once it is disposed.
+// reveal that would split a surrogate pair shows the whole characters before it only. The box lays
+// the whole text out at the first tick and then reveals its glyphs, one per character that is not
+// a line break. Its ticks belong to its own group: nothing runs once it is disposed.
 
 #include "engine/display/EventDispatcher.hpp"
 #include "engine/display/ScheduleGroup.hpp"
@@ -43,10 +44,14 @@ public:
     void resume();
     // Stops typing without an event; the box keeps what it shows.
     void cancel();
+    // Stops typing without an event and puts the text in the box whole.
+    void showWhole(const std::string& text);
     [[nodiscard]] bool isCompleted() const { return !call_; }
 
     [[nodiscard]] const std::string& text() const { return text_; }
     [[nodiscard]] std::size_t currentIdx() const { return currentIdx_; }
+    // What the box shows of the text now.
+    [[nodiscard]] std::string_view shownText() const;
 
 private:
     void nextChar();
@@ -54,8 +59,9 @@ private:
     engine::ScrollText& textBox_;
     engine::ScheduleGroup schedule_;
     std::string text_;
-    // Per count of code units shown, the bytes of the whole characters they cover.
+    // Per count of code units shown, the bytes and the glyphs of the whole characters they cover.
     std::vector<std::size_t> byteEnds_;
+    std::vector<std::size_t> glyphEnds_;
     std::size_t currentIdx_ = 0;
     std::shared_ptr<engine::DelayedCall> call_;
     bool paused_ = false;

@@ -182,8 +182,7 @@ void UIFrame::setLogText(const std::string& text)
         return;
     }
     // A typing still running from the paragraph before stops here, as if it had completed.
-    progressiveText_->cancel();
-    textBox_->setText(text);
+    progressiveText_->showWhole(text);
     isTextAnimating_ = false;
     refreshPrompt();
 }
@@ -282,8 +281,7 @@ void UIFrame::closeMenu()
 
 void UIFrame::showNotice(const std::string& text)
 {
-    progressiveText_->cancel();
-    textBox_->setText(text);
+    progressiveText_->showWhole(text);
 }
 
 void UIFrame::flipSkipCheckBox()

@@ -95,6 +95,27 @@ TEST(TextField, DrawsAfterTheAtlasStartsOverAsOnAFreshAtlas)
     EXPECT_EQ(after.rgba, expected.rgba);
 }
 
+TEST(TextField, ARevealDrawsTheFirstGlyphsOfTheLaidOutTextWithoutLayingItOutAgain)
+{
+    GlTestContext gl(200, 100);
+    Stage stage(200, 100);
+    auto field = std::make_shared<TextField>(200, 100, "一二三\n四五", whiteLeft(24));
+    stage.addChild(field);
+    field->setRevealedGlyphs(2);
+    static_cast<void>(gl.renderer->snapshotStage(stage));
+    EXPECT_EQ(field->drawnQuads().size(), 2u);
+    const float firstX = field->drawnQuads().at(0).x;
+    field->setRevealedGlyphs(4);
+    static_cast<void>(gl.renderer->snapshotStage(stage));
+    ASSERT_EQ(field->drawnQuads().size(), 4u);
+    EXPECT_EQ(field->drawnQuads().at(0).x, firstX) << "the same layout";
+    EXPECT_GT(field->drawnQuads().at(3).y, field->drawnQuads().at(0).y)
+        << "the fourth glyph opens the second line";
+    field->setRevealedGlyphs(std::nullopt);
+    static_cast<void>(gl.renderer->snapshotStage(stage));
+    EXPECT_EQ(field->drawnQuads().size(), 5u);
+}
+
 TEST(TextField, RastersAtTheDensityOfTheWindow)
 {
     GlTestContext gl(200, 100);

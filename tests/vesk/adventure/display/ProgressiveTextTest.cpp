@@ -19,8 +19,9 @@ protected:
     ProgressiveTextTest()
     {
         for (const char* type : {ProgressiveText::CHANGE, ProgressiveText::COMPLETE}) {
-            listeners.add(typewriter.addEventListener(
-                type, [this](engine::Event& e) { events.push_back(e.type() + "@" + box.text()); }));
+            listeners.add(typewriter.addEventListener(type, [this](engine::Event& e) {
+                events.push_back(e.type() + "@" + std::string(typewriter.shownText()));
+            }));
         }
     }
     void ticks(int count)
@@ -44,10 +45,12 @@ TEST_F(ProgressiveTextTest, ShowsOneCodeUnitATickAndReportsChangeFirstAndComplet
     EXPECT_EQ(events, (std::vector<std::string>{"change@前の文"}))
         << "the box keeps its text until the first tick";
     ticks(1);
-    EXPECT_EQ(box.text(), "あ");
+    EXPECT_EQ(typewriter.shownText(), "あ");
+    EXPECT_EQ(box.text(), "あい") << "laid out whole at the first tick";
+    EXPECT_EQ(box.field().revealedGlyphs(), std::optional<std::size_t>(1));
     EXPECT_FALSE(typewriter.isCompleted());
     ticks(1);
-    EXPECT_EQ(box.text(), "あい");
+    EXPECT_EQ(typewriter.shownText(), "あい");
     EXPECT_TRUE(typewriter.isCompleted());
     EXPECT_EQ(events, (std::vector<std::string>{"change@前の文", "complete@あい"}));
     ticks(3);
@@ -61,13 +64,14 @@ TEST_F(ProgressiveTextTest, ASurrogatePairShowsWholeAfterItsSecondTick)
     EXPECT_EQ(ProgressiveText::lengthOf(text), 4u);
     typewriter.restart(text);
     ticks(1);
-    EXPECT_EQ(box.text(), "a");
+    EXPECT_EQ(typewriter.shownText(), "a");
     ticks(1);
-    EXPECT_EQ(box.text(), "a") << "half a pair shows nothing of it";
+    EXPECT_EQ(typewriter.shownText(), "a") << "half a pair shows nothing of it";
     ticks(1);
-    EXPECT_EQ(box.text(), "a\xF0\x9F\x98\x80");
+    EXPECT_EQ(typewriter.shownText(), "a\xF0\x9F\x98\x80");
+    EXPECT_EQ(box.field().revealedGlyphs(), std::optional<std::size_t>(2));
     ticks(1);
-    EXPECT_EQ(box.text(), text);
+    EXPECT_EQ(typewriter.shownText(), text);
     EXPECT_TRUE(typewriter.isCompleted());
 }
 
@@ -77,12 +81,12 @@ TEST_F(ProgressiveTextTest, FlushPauseResumeAndAnEmptyText)
     ticks(1);
     typewriter.pause();
     ticks(5);
-    EXPECT_EQ(box.text(), "一") << "paused where it was";
+    EXPECT_EQ(typewriter.shownText(), "一") << "paused where it was";
     typewriter.resume();
     ticks(1);
-    EXPECT_EQ(box.text(), "一二");
+    EXPECT_EQ(typewriter.shownText(), "一二");
     typewriter.flush();
-    EXPECT_EQ(box.text(), "一二三四");
+    EXPECT_EQ(typewriter.shownText(), "一二三四");
     EXPECT_EQ(events.back(), "complete@一二三四");
     ticks(5);
     EXPECT_EQ(events.size(), 2u) << "flushed: no tick and no second end";

@@ -195,6 +195,7 @@ TEST_F(UIFrameTest, TheMarkHidesWhileTypingOrFadingAndShowsWhenReadSkipCutsATypi
     EXPECT_TRUE(hud->prompt()->visible());
     frames(60);
     EXPECT_EQ(hud->textBox()->text(), "既読") << "the old typing writes nothing over it";
+    EXPECT_FALSE(hud->textBox()->field().revealedGlyphs()) << "all of it shows";
 
     hud->onTransitionChange(1);
     EXPECT_FALSE(hud->prompt()->visible());
