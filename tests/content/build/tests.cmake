@@ -3,3 +3,4 @@ vesk_test_sources(content_tests BattleHudPictureTest.cpp BattleSpheresPictureTes
 # The round trip reads the built files through the client's own readers and player; the battle
 # picture draws the built bundle with the client's widgets.
 cmake_language(DEFER CALL target_link_libraries content_tests PRIVATE vesk_client)
+vesk_test_sources(content_tests BattleScenePictureTest.cpp)
