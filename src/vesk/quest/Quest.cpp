@@ -8,7 +8,6 @@
 #include "vesk/common/display/CommonUIFrame.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/OuterFrameBase.hpp"
-#include "vesk/common/display/ProjectLoadError.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/popup/HealingItemDialog.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
@@ -233,23 +232,9 @@ void Quest::startPhase2()
         services_.makeLoader ? services_.makeLoader() : std::make_unique<sspjplayer::SspjLoaderManager>();
     enqueueSspjs(*loader_);
     loader_->removeDuplicates(assets_->getAllProjects());
-    auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
-    const auto alive = [weak]() -> Quest* {
-        const auto screen = weak.lock();
-        return screen && !screen->disposed() ? static_cast<Quest*>(screen.get()) : nullptr;
-    };
-    loadingDialog_->startLoadingPhase2(
-        *loader_,
-        [alive](sspjplayer::SspjLoaderManager& loader) {
-            if (Quest* screen = alive()) {
-                screen->onProjectsLoaded(loader);
-            }
-        },
-        [alive](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
-            if (alive() != nullptr) {
-                throw common::projectLoadError(failures);
-            }
-        });
+    loadingDialog_->startLoadingPhase2For(
+        *loader_, weak_from_this(),
+        [this](sspjplayer::SspjLoaderManager& loader) { onProjectsLoaded(loader); });
 }
 
 void Quest::onProjectsLoaded(sspjplayer::SspjLoaderManager& loader)

@@ -1,5 +1,6 @@
 #include "vesk/quest/display/LoadingDialog.hpp"
 
+#include "vesk/common/display/ProjectLoadError.hpp"
 #include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
 #include "vesk/utils/IAssetManager.hpp"
 
@@ -46,6 +47,27 @@ void LoadingDialog::startLoadingPhase2(sspjplayer::SspjLoaderManager& loader, On
     startLoadingAnimation();
     loader.start(std::move(onComplete), std::move(onFailure),
                  guardedProgress(&LoadingDialog::onPhase2Progress));
+}
+
+void LoadingDialog::startLoadingPhase2For(sspjplayer::SspjLoaderManager& loader,
+                                          std::weak_ptr<engine::DisplayObject> owner, OnComplete onComplete)
+{
+    const auto alive = [owner = std::move(owner)] {
+        const auto screen = owner.lock();
+        return screen && !screen->disposed();
+    };
+    startLoadingPhase2(
+        loader,
+        [alive, onComplete = std::move(onComplete)](sspjplayer::SspjLoaderManager& done) {
+            if (alive()) {
+                onComplete(done);
+            }
+        },
+        [alive](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
+            if (alive()) {
+                throw common::projectLoadError(failures);
+            }
+        });
 }
 
 void LoadingDialog::onPhase1Progress(double ratio)

@@ -37,6 +37,10 @@ public:
     // The loader must outlive its callbacks.
     void startLoadingPhase2(sspjplayer::SspjLoaderManager& loader, OnComplete onComplete,
                             OnFailure onFailure);
+    // Phase 2 for a screen: the completion reaches it only while it is alive and not disposed, and
+    // a failure then raises the project load error.
+    void startLoadingPhase2For(sspjplayer::SspjLoaderManager& loader,
+                               std::weak_ptr<engine::DisplayObject> owner, OnComplete onComplete);
 
     void onPhase1Progress(double ratio);
     void onPhase2Progress(double ratio);

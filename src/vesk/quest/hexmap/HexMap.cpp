@@ -7,7 +7,6 @@
 #include "vesk/common/avatar/Walker.hpp"
 #include "vesk/common/display/CommonAssets.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
-#include "vesk/common/display/ProjectLoadError.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/dialog/ButtonGroupDialog.hpp"
 #include "vesk/common/display/dialog/VolumeSettingDialog.hpp"
@@ -194,23 +193,9 @@ void HexMap::startPhase2()
         services_.makeLoader ? services_.makeLoader() : std::make_unique<sspjplayer::SspjLoaderManager>();
     enqueueSspjs(*loader_);
     loader_->removeDuplicates(assets()->getAllProjects());
-    auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
-    const auto alive = [weak]() -> HexMap* {
-        const auto screen = weak.lock();
-        return screen && !screen->disposed() ? static_cast<HexMap*>(screen.get()) : nullptr;
-    };
-    loadingDialog_->startLoadingPhase2(
-        *loader_,
-        [alive](sspjplayer::SspjLoaderManager& loader) {
-            if (HexMap* screen = alive()) {
-                screen->onProjectsLoaded(loader);
-            }
-        },
-        [alive](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
-            if (alive() != nullptr) {
-                throw common::projectLoadError(failures);
-            }
-        });
+    loadingDialog_->startLoadingPhase2For(
+        *loader_, weak_from_this(),
+        [this](sspjplayer::SspjLoaderManager& loader) { onProjectsLoaded(loader); });
 }
 
 void HexMap::onProjectsLoaded(sspjplayer::SspjLoaderManager& loader)
