@@ -20,11 +20,11 @@
 
 namespace vesk::testing {
 
-// Each (".ssae" under tests/fixtures, id) through one loader; what loaded, by id (a test failure
-// when any does not load).
+// Each (".ssae" under `dir`, id) through one loader; what loaded, by id (a test failure when any
+// does not load).
 inline sspjplayer::SspjLoaderManager::ProjectMap
-loadPlainProjects(engine::Juggler& juggler, engine::Renderer& renderer,
-                  const std::vector<std::pair<std::string, std::string>>& projects)
+loadPlainProjectsIn(const std::string& dir, engine::Juggler& juggler, engine::Renderer& renderer,
+                    const std::vector<std::pair<std::string, std::string>>& projects)
 {
     sspjplayer::RendererTextureBackend textures(renderer);
     sspjplayer::PlainUrlReader reader(juggler, nullptr);
@@ -35,7 +35,7 @@ loadPlainProjects(engine::Juggler& juggler, engine::Renderer& renderer,
     context->log = [](const std::string&) {};
     sspjplayer::SspjLoaderManager manager(context);
     for (const auto& [relative, id] : projects) {
-        manager.addUrl(std::string(VESK_FIXTURES) + "/" + relative, id);
+        manager.addUrl(dir + "/" + relative, id);
     }
     bool done = false;
     manager.start([&](sspjplayer::SspjLoaderManager&) { done = true; },
@@ -47,6 +47,14 @@ loadPlainProjects(engine::Juggler& juggler, engine::Renderer& renderer,
     }
     EXPECT_TRUE(done) << projects.front().first;
     return done ? manager.result() : sspjplayer::SspjLoaderManager::ProjectMap{};
+}
+
+// Each (".ssae" under tests/fixtures, id), as above.
+inline sspjplayer::SspjLoaderManager::ProjectMap
+loadPlainProjects(engine::Juggler& juggler, engine::Renderer& renderer,
+                  const std::vector<std::pair<std::string, std::string>>& projects)
+{
+    return loadPlainProjectsIn(VESK_FIXTURES, juggler, renderer, projects);
 }
 
 // `relative` is the ".ssae" under tests/fixtures; null (and a test failure) when it does not load.

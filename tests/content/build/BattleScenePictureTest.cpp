@@ -19,6 +19,7 @@
 #include "BattlePicture.hpp"
 #include "support/ChainBattleData.hpp"
 #include "support/FakeAssets.hpp"
+#include "support/PlainProject.hpp"
 #include "vesk/common/FakeSoundStore.hpp"
 
 namespace vesk::content {
@@ -52,27 +53,11 @@ protected:
     }
     sspjplayer::SspjLoaderManager::ProjectMap loadProjects()
     {
-        auto context = std::make_shared<sspjplayer::LoaderContext>();
-        context->juggler = &juggler;
-        context->textures = &textures;
-        context->urls = &reader;
-        context->log = [](const std::string&) {};
-        sspjplayer::SspjLoaderManager manager(context);
-        for (const auto& [file, id] :
-             {std::pair{"avatar_party", "AVATAR"}, std::pair{"avatar_effect", "AVATAR_EFFECT"},
-              std::pair{"avatar_hung_a", "HUNG_A"}}) {
-            manager.addUrl((avatars.path() / "animation" / (std::string(file) + ".ssae")).string(), id);
-        }
-        bool done = false;
-        manager.start([&](sspjplayer::SspjLoaderManager&) { done = true; },
-                      [](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
-                          ADD_FAILURE() << failures.front();
-                      });
-        for (int step = 0; step < 200 && !done; ++step) {
-            juggler.advanceTime(1.0 / 60);
-        }
-        EXPECT_TRUE(done);
-        return done ? manager.result() : sspjplayer::SspjLoaderManager::ProjectMap{};
+        return vesk::testing::loadPlainProjectsIn((avatars.path() / "animation").string(), juggler,
+                                                  *gl.renderer,
+                                                  {{"avatar_party.ssae", "AVATAR"},
+                                                   {"avatar_effect.ssae", "AVATAR_EFFECT"},
+                                                   {"avatar_hung_a.ssae", "HUNG_A"}});
     }
     std::shared_ptr<engine::Texture> background()
     {
@@ -95,8 +80,6 @@ protected:
     }
 
     vesk::testing::TempDirectory avatars{"battle-scene-avatars"};
-    sspjplayer::RendererTextureBackend textures{*gl.renderer};
-    sspjplayer::PlainUrlReader reader{juggler, nullptr};
 };
 
 TEST_F(BattleScenePictureTest, TheSceneAfterTheEntrance)
