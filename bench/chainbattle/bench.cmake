@@ -4,3 +4,7 @@ target_include_directories(chainbattle_hud_bench PRIVATE ${PROJECT_SOURCE_DIR}/t
 vesk_bench(chainbattle_trail_bench ${CMAKE_CURRENT_LIST_DIR}/TrailFrameBench.cpp)
 target_link_libraries(chainbattle_trail_bench PRIVATE vesk_client)
 target_include_directories(chainbattle_trail_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+vesk_bench(chainbattle_scene_bench ${CMAKE_CURRENT_LIST_DIR}/SceneFrameBench.cpp)
+target_link_libraries(chainbattle_scene_bench PRIVATE vesk_client GTest::gtest)
+target_include_directories(chainbattle_scene_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+target_compile_definitions(chainbattle_scene_bench PRIVATE VESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
