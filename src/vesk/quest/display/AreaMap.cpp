@@ -1,5 +1,8 @@
 #include "vesk/quest/display/AreaMap.hpp"
 
+#include "vesk/quest/data/DepartureData.hpp"
+#include "vesk/quest/display/QuestDetailMenu.hpp"
+
 #include "vesk/common/display/OuterFrameBase.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/popup/CommandRetryDialog.hpp"
@@ -144,6 +147,52 @@ void AreaMap::startPlayer()
     player->playLabel2Label(
         "_start", OPENING_END_LABEL,
         guarded([](common::SspjBasedControl& self) { static_cast<AreaMap&>(self).opened_ = true; }), 0, 0);
+    makeDetailMenu();
+}
+
+void AreaMap::makeDetailMenu()
+{
+    if (!services_.detailMenu || detailMenu_) {
+        return;
+    }
+    detailMenu_ = services_.detailMenu();
+    if (!detailMenu_) {
+        return;
+    }
+    listeners_.add(detailMenu_->addEventListener(QuestDetailMenu::HID, [this](engine::Event&) {
+        zoomOut();
+        common::OuterFrameBase::requestMarquee(this, MARQUEE_POSITION);
+    }));
+    listeners_.add(detailMenu_->addEventListener(QuestDetailMenu::DEPART, [this](engine::Event& event) {
+        onDepart(std::any_cast<DepartureData>(event.data()));
+    }));
+    detailMenu_->setVisible(false);
+    addChild(detailMenu_);
+}
+
+void AreaMap::onDepart(DepartureData departure)
+{
+    if (!selected_) {
+        throw engine::Error("departure without a selected area");
+    }
+    departure.areaId = static_cast<std::uint32_t>(shown_[*selected_].data.id());
+    auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
+    auto atBlack = [weak, departure = std::move(departure)] {
+        const auto alive = weak.lock();
+        if (!alive || alive->disposed()) {
+            return;
+        }
+        auto& map = static_cast<AreaMap&>(*alive);
+        map.removeChildren(true);
+        map.detailMenu_.reset();
+        map.dispatchEventWith(DEPART, false, departure);
+        map.removeFromParent(true);
+    };
+    if (services_.fadeOut) {
+        services_.fadeOut(std::move(atBlack));
+    } else {
+        atBlack();
+    }
 }
 
 void AreaMap::onButtonTriggered(const std::string& partName)
@@ -402,12 +451,32 @@ void AreaMap::onQuestList(const std::shared_ptr<data::Message>& reply)
     if (!list || !selected_) {
         return;
     }
-    // The quest list has no host yet: the detail closes at once.
+    if (detailMenu_) {
+        std::vector<MissionData> missions;
+        for (const auto& quest : list->questList.value_or(std::vector<std::shared_ptr<data::CmddQuest>>{})) {
+            if (quest) {
+                missions.push_back(MissionData::fromCmddQuest(*quest));
+            }
+        }
+        detailMenu_->restart(shown_[*selected_].data.name(), std::move(missions));
+        return;
+    }
+    // Without a wizard the detail closes at once.
     closeIconDetail();
     common::OuterFrameBase::requestMarquee(this, MARQUEE_POSITION);
 }
 
 void AreaMap::closeIconDetail()
+{
+    if (detailMenu_ && detailMenu_->visible()) {
+        // Its "hid" zooms back out.
+        detailMenu_->hide();
+        return;
+    }
+    zoomOut();
+}
+
+void AreaMap::zoomOut()
 {
     stopCanvasTween();
     if (canvas_ && canvas_->scaleX() != DEFAULT_MAP_SCALE) {

@@ -31,6 +31,9 @@ class ScreenJumpParam;
 
 namespace vesk::quest {
 
+class QuestDetailMenu;
+struct DepartureData;
+
 class AreaMap : public common::SspjBasedControl {
 public:
     static constexpr const char* DEPART = "depart";
@@ -59,6 +62,10 @@ public:
         std::shared_ptr<sspjplayer::Project> newFlag;
         // Jumps by a banner link that is not an area of this map.
         std::function<void(const std::string& urn, const std::string& affiliation)> navigateToUrn;
+        // Makes the departure wizard that hosts an area's quests; none closes the detail at once.
+        std::function<std::shared_ptr<QuestDetailMenu>()> detailMenu;
+        // Fades the stage out and calls back at black; none calls back at once.
+        std::function<void(std::function<void()> atBlack)> fadeOut;
     };
 
     // Throws Error "Invalid clipping level: {level}" for a level the file lacks, and Error for a
@@ -82,6 +89,7 @@ public:
     [[nodiscard]] std::optional<int> selectedArea() const;
     [[nodiscard]] bool opened() const { return opened_; }
     [[nodiscard]] bool zoomRunning() const { return zoom_ != nullptr; }
+    [[nodiscard]] const std::shared_ptr<QuestDetailMenu>& detailMenu() const { return detailMenu_; }
 
     // Zooms into the shown icon of that area without a sound; nothing for an area not shown.
     void fakeButtonTap(int areaId);
@@ -122,6 +130,9 @@ private:
     void onBannerTriggered();
     void jumpAtFirstDraw();
     void setDetailOpen(bool open);
+    void makeDetailMenu();
+    void zoomOut();
+    void onDepart(DepartureData departure);
 
     std::shared_ptr<common::IAssets> assets_;
     Services services_;
@@ -140,6 +151,7 @@ private:
     float containerHeight_ = -1;
     float iconHeightCache_ = -1;
     bool opened_ = false;
+    std::shared_ptr<QuestDetailMenu> detailMenu_;
     engine::ListenerGroup listeners_;
 };
 

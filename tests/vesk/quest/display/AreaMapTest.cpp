@@ -3,6 +3,10 @@
 // running.
 
 #include "vesk/quest/display/AreaMap.hpp"
+#include "vesk/common/avatar/CharIconManager.hpp"
+#include "vesk/quest/data/DepartureData.hpp"
+#include "vesk/quest/display/QuestDetailMenu.hpp"
+#include "vesk/quest/display/QuestSelector.hpp"
 
 #include "vesk/common/display/ControlTestSupport.hpp"
 #include "vesk/common/display/Projects.hpp"
@@ -142,6 +146,55 @@ TEST_F(AreaMapTest, AQuestRequestThatCannotBeSentAsksToSendAgain)
                         row.detailOpen ? AreaMap::ZOOM_MAP_SCALE : AreaMap::DEFAULT_MAP_SCALE);
         map->removeFromParent(true);
     }
+}
+
+TEST_F(AreaMapTest, TheWizardOpensOnTheAreasQuestsClosesTheDetailAndDepartsWithTheArea)
+{
+    assets->stockProject(common::Projects::AREA_MAP_DETAIL().id);
+    const common::CharIconManager icons(*assets);
+    AreaMap::Services services;
+    services.channel = channel;
+    services.detailMenu = [this, &icons] {
+        QuestDetailMenu::Services pages;
+        pages.assist.channel = channel;
+        pages.final.channel = channel;
+        return std::make_shared<QuestDetailMenu>(assets, icons, std::move(pages));
+    };
+    auto map = std::make_shared<AreaMap>(
+        assets, AreaMapData::loadFromXml(document.document_element(), "areaMap_01.xml"), areas, nullptr,
+        Quest::CLIPPING_LEVEL, std::move(services));
+    stage->addChild(map);
+    map->validate();
+    const auto wizard = map->detailMenu();
+    ASSERT_TRUE(wizard);
+    EXPECT_FALSE(wizard->visible()) << "hidden until an area's quests arrive";
+
+    map->iconButton(2)->dispatchEventWith(engine::Button::TRIGGERED);
+    auto quests = std::make_shared<data::CmdGetQuestListResp>();
+    quests->questList.emplace();
+    for (const std::uint32_t id : {201U, 202U}) {
+        auto quest = std::make_shared<data::CmddQuest>();
+        quest->questId = id;
+        quests->questList->push_back(quest);
+    }
+    channel->reply(quests);
+    EXPECT_TRUE(wizard->visible());
+    static_cast<common::testing::FakeControlPlayer&>(*wizard->questSelector()->animePlayer()).finish();
+    EXPECT_EQ(wizard->questSelector()->pageMissions().size(), 2u);
+
+    map->closeIconDetail();
+    EXPECT_FALSE(wizard->visible());
+    EXPECT_FALSE(map->selectedArea());
+
+    map->iconButton(2)->dispatchEventWith(engine::Button::TRIGGERED);
+    channel->reply(std::make_shared<data::CmdGetQuestListResp>());
+    std::vector<std::uint32_t> departed;
+    const auto listener = map->addEventListener(AreaMap::DEPART, [&departed](engine::Event& event) {
+        departed.push_back(std::any_cast<DepartureData>(event.data()).areaId);
+    });
+    wizard->dispatchEventWith(QuestDetailMenu::DEPART, false, DepartureData{});
+    EXPECT_EQ(departed, (std::vector<std::uint32_t>{2}));
+    EXPECT_TRUE(map->disposed()) << "the map leaves with its departure";
 }
 
 TEST_F(AreaMapTest, AJumpHandedInZoomsIntoAShownAreaAtTheFirstDrawOnly)
