@@ -192,10 +192,10 @@ say "the notice's button started the download"
 terms_shown() { shows 100 938 efad48; }
 form_shown() { shows 500 252 f0f0f0 && shows 500 456 f0f0f0; }
 confirmation_shown() { shows 110 830 3d60ad; }
-# The first screen, the prologue's placeholder: its close and home buttons, and black where the
-# frame's header and footer stand on other screens.
+# The first screen, the prologue on the story player: the speaker's plate, the text box and the
+# menu button over the first background.
 first_screen_shown() {
-  shows 160 421 4a4a4a && shows 160 510 333333 && shows 320 100 000000 && shows 320 1080 000000
+  shows 100 858 fbe0e3 && shows 320 1060 0f1735 && shows 540 40 4b5c9b
 }
 
 click_until "the title did not open the terms" 240 320 568 terms_shown
