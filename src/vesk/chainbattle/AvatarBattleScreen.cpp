@@ -147,7 +147,8 @@ void AvatarBattleScreen::initAvatar()
 void AvatarBattleScreen::initEnemy()
 {
     const auto enemy = _chainBattleBean->getCurrentEnemyBean();
-    if (!enemy) {
+    // An id outside the known kinds gets no view.
+    if (!enemy || !ChainBattleEnemyBean::colorOf(enemy->enemyId)) {
         return;
     }
     const FigureContext context{services_.players, &schedule_};

@@ -203,6 +203,11 @@ TEST_F(AvatarBattleScreenTest, TheFiguresStandInTheirSlotsOrderedByHeight)
     EXPECT_FLOAT_EQ(scene->avatars()[3]->y(), 350);
     EXPECT_FALSE(scene->enemy()->visible());
     EXPECT_FLOAT_EQ(scene->enemy()->x(), 150);
+
+    scene->dispose();
+    build({vesk::testing::battleEnemy(40, 500, std::nullopt)});
+    EXPECT_EQ(scene->enemy(), nullptr) << "an unknown id gets no view";
+    EXPECT_EQ(scene->avatarLayer()->numChildren(), 6U);
 }
 
 TEST_F(AvatarBattleScreenTest, TwoEnemiesEnterAreFoughtKilledAndWon)
