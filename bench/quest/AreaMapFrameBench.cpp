@@ -134,14 +134,12 @@ template <bool Zooming>
 void run(benchmark::State& state, bool full)
 {
     Map map(full, Zooming);
+    map.tapAllocations = 0;
     vesk::bench::timeFrames(
         state, [&] { map.frame(); }, [&] { map.draw(); });
     if (Zooming && full) {
-        map.tapAllocations = 0;
-        for (int i = 0; i < 600; ++i) {
-            map.frame();
-        }
-        state.counters["tap_allocs"] = static_cast<double>(map.tapAllocations) / 600;
+        state.counters["tap_allocs"] =
+            static_cast<double>(map.tapAllocations) / static_cast<double>(state.iterations());
     }
 }
 

@@ -8,3 +8,6 @@ target_include_directories(area_map_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/te
 vesk_bench(formation_frame_bench ${CMAKE_CURRENT_LIST_DIR}/FormationFrameBench.cpp)
 target_link_libraries(formation_frame_bench PRIVATE vesk_client GTest::gtest)
 target_include_directories(formation_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+vesk_bench(assist_scroll_bench ${CMAKE_CURRENT_LIST_DIR}/AssistScrollBench.cpp)
+target_link_libraries(assist_scroll_bench PRIVATE vesk_client GTest::gtest)
+target_include_directories(assist_scroll_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)

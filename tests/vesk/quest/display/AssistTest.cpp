@@ -16,6 +16,7 @@
 #include "vesk/quest/display/AssistListItemRenderer.hpp"
 #include "vesk/quest/display/FormationDetailDialog.hpp"
 #include "vesk/quest/display/IAssistHost.hpp"
+#include "vesk/quest/display/StubAssistHost.hpp"
 #include "vesk/sspjplayer/data/Cell.hpp"
 #include "vesk/sspjplayer/data/CellMap.hpp"
 #include "vesk/sspjplayer/data/Project.hpp"
@@ -30,21 +31,6 @@
 
 namespace vesk::quest {
 namespace {
-
-class StubHost : public IAssistHost {
-public:
-    explicit StubHost(std::shared_ptr<common::testing::StockedAssets> assets) : assets_(std::move(assets)) {}
-    [[nodiscard]] std::shared_ptr<sspjplayer::Project> mainProject() const override
-    {
-        return assets_->getProject(common::Projects::AREA_MAP_DETAIL().id);
-    }
-    [[nodiscard]] std::shared_ptr<common::IAssets> assets() const override { return assets_; }
-    [[nodiscard]] const common::CharIconManager& charIconManager() const override { return icons_; }
-
-private:
-    std::shared_ptr<common::testing::StockedAssets> assets_;
-    common::CharIconManager icons_{*assets_};
-};
 
 std::shared_ptr<data::CmddAssist> assist(double playerId, bool isFriend)
 {
@@ -163,7 +149,7 @@ protected:
 
     std::shared_ptr<common::testing::StockedAssets> assets =
         std::make_shared<common::testing::StockedAssets>();
-    StubHost host{assets};
+    testing::StubAssistHost host{assets};
     std::shared_ptr<model::testing::FakeCommandChannel> channel =
         std::make_shared<model::testing::FakeCommandChannel>();
     std::shared_ptr<common::testing::FakeControlPlayer> pagePlayer;
