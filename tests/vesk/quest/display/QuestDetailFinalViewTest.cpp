@@ -5,7 +5,6 @@
 #include "vesk/quest/display/QuestDetailFinalView.hpp"
 
 #include "vesk/boot/PopUpDriving.hpp"
-#include "vesk/common/avatar/CharIconManager.hpp"
 #include "vesk/common/display/ControlTestSupport.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/StockedAssets.hpp"
@@ -16,7 +15,7 @@
 #include "vesk/model/FakeCommandChannel.hpp"
 #include "vesk/model/data/AssistInfo.hpp"
 #include "vesk/model/data/UserStatus.hpp"
-#include "vesk/quest/display/IAssistHost.hpp"
+#include "vesk/quest/display/StubAssistHost.hpp"
 
 #include "engine/display/text/TextField.hpp"
 
@@ -30,18 +29,6 @@ namespace {
 using boot::testing::answer;
 using boot::testing::okMessage;
 using boot::testing::topPopUp;
-
-class StubHost : public IAssistHost {
-public:
-    explicit StubHost(std::shared_ptr<common::testing::StockedAssets> assets) : assets_(std::move(assets)) {}
-    [[nodiscard]] std::shared_ptr<sspjplayer::Project> mainProject() const override { return nullptr; }
-    [[nodiscard]] std::shared_ptr<common::IAssets> assets() const override { return assets_; }
-    [[nodiscard]] const common::CharIconManager& charIconManager() const override { return icons_; }
-
-private:
-    std::shared_ptr<common::testing::StockedAssets> assets_;
-    common::CharIconManager icons_{*assets_};
-};
 
 std::shared_ptr<data::CmdGetSupportItemListResp> items()
 {
@@ -140,7 +127,7 @@ protected:
 
     std::shared_ptr<common::testing::StockedAssets> assets =
         std::make_shared<common::testing::StockedAssets>();
-    StubHost host{assets};
+    testing::StubAssistHost host{assets};
     std::shared_ptr<model::testing::FakeCommandChannel> channel =
         std::make_shared<model::testing::FakeCommandChannel>();
     model::FormationChar::List party;
