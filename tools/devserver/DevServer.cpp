@@ -7,6 +7,7 @@
 #include "devserver/game/QuestHandlers.hpp"
 #include "devserver/game/BattleHandlers.hpp"
 #include "devserver/game/DepartureHandlers.hpp"
+#include "devserver/game/FriendHandlers.hpp"
 #include "devserver/game/QuestRunHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
@@ -129,7 +130,7 @@ DevServer::DevServer(DevServerOptions options)
       model_(std::make_unique<ModelStore>(*db_)), stories_(std::make_unique<StoryStore>(*db_)),
       gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{}),
       banners_(std::make_unique<BannerBoard>(gameData_.banners)), party_(std::make_unique<PartyStore>(*db_)),
-      quests_(std::make_unique<QuestStore>(*db_)),
+      quests_(std::make_unique<QuestStore>(*db_)), friends_(std::make_unique<FriendStore>(*db_)),
       characters_(options_.gameDataJson ? CharacterData::parse(*options_.gameDataJson) : CharacterData{})
 {
     if (options_.keyHex) {
@@ -157,9 +158,10 @@ DevServer::DevServer(DevServerOptions options)
     registerShellHandlers(*game_, gameData_);
     registerStoryHandlers(*game_, *model_, *stories_, gameData_);
     registerQuestHandlers(*game_, gameData_, *banners_, *party_, characters_);
-    registerQuestRunHandlers(*game_, *quests_);
+    registerQuestRunHandlers(*game_, *quests_, *model_, *stories_, gameData_);
     registerDepartureHandlers(*game_, gameData_, *quests_, *party_, *db_);
     registerBattleHandlers(*game_, *db_);
+    registerFriendHandlers(*game_, *friends_, *party_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
                                                      game_.get(), options_.wsPath, options_.limits});

@@ -5,6 +5,7 @@
 #include "devserver/db/Database.hpp"
 #include "devserver/game/BannerBoard.hpp"
 #include "devserver/game/CharacterData.hpp"
+#include "devserver/game/FriendStore.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/ModelStore.hpp"
@@ -64,6 +65,8 @@ public:
     [[nodiscard]] PlayerStore& players() { return *players_; }
     [[nodiscard]] PartyStore& party() { return *party_; }
     [[nodiscard]] QuestStore& quests() { return *quests_; }
+    [[nodiscard]] ModelStore& model() { return *model_; }
+    [[nodiscard]] StoryStore& stories() { return *stories_; }
 
 private:
     [[nodiscard]] HttpResponse http(const HttpRequest& request);
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<BannerBoard> banners_;
     std::unique_ptr<PartyStore> party_;
     std::unique_ptr<QuestStore> quests_;
+    std::unique_ptr<FriendStore> friends_;
     CharacterData characters_;
     std::vector<std::uint8_t> key_;
     std::unique_ptr<ConfigService> config_;

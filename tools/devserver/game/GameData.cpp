@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace vesk::devserver {
 namespace {
 
@@ -89,6 +91,17 @@ QuestDef questOf(const json& j)
     return def;
 }
 
+QuestUnlockDef questUnlockOf(const json& j)
+{
+    QuestUnlockDef def{intOf(j, "questId"), intOf(j, "newQuestId"), intOf(j, "newAreaId"),
+                       textsOf(j, "stories"), std::nullopt};
+    if (const auto it = j.find("present"); it != j.end() && it->is_object()) {
+        def.present =
+            PresentDef{intOf(*it, "itemId"), intOf(*it, "category"), intOf(*it, "num"), textOf(*it, "name")};
+    }
+    return def;
+}
+
 } // namespace
 
 GameData GameData::parse(const std::string& text)
@@ -123,6 +136,9 @@ GameData GameData::parse(const std::string& text)
     for (const auto& j : listOf(doc, "banners")) {
         data.banners.push_back({intOf(j, "position"), textOf(j, "imgFileName"), textOf(j, "link")});
     }
+    for (const auto& j : listOf(doc, "questUnlocks")) {
+        data.questUnlocks.push_back(questUnlockOf(j));
+    }
     if (const auto it = doc.find("marqueeListMap"); it != doc.end() && it->is_object()) {
         for (const auto& [position, texts] : it->items()) {
             std::vector<std::string> lines;
@@ -145,6 +161,13 @@ const ScenarioDef* GameData::scenario(const std::string& id) const
         }
     }
     return nullptr;
+}
+
+const QuestUnlockDef* GameData::questUnlock(std::int64_t questId) const
+{
+    const auto it = std::find_if(questUnlocks.begin(), questUnlocks.end(),
+                                 [questId](const QuestUnlockDef& def) { return def.questId == questId; });
+    return it == questUnlocks.end() ? nullptr : &*it;
 }
 
 const ItemDef* GameData::item(std::int64_t itemId) const

@@ -1,7 +1,7 @@
 #pragma once
 // The devserver's fixed game data, read once from its seed file: items, the jewel price of a
-// stamina recovery, stills with their lists, scenarios with their costs, and the marquee texts of
-// each screen position.
+// stamina recovery, stills with their lists, scenarios with their costs, the marquee texts of
+// each screen position, the quest map and what each quest's first clear opens.
 
 #include <cstdint>
 #include <map>
@@ -114,6 +114,24 @@ struct HelpItemDef {
     std::int64_t price = 0;
 };
 
+// A reward a quest's first clear sends to the present box.
+struct PresentDef {
+    std::int64_t itemId = 0;
+    std::int64_t category = 0;
+    std::int64_t num = 0;
+    std::string name;
+};
+
+// What the first clear of a quest opens: the quest and area it announces (0 for none), the
+// scenarios it unlocks and the reward it sends to the present box.
+struct QuestUnlockDef {
+    std::int64_t questId = 0;
+    std::int64_t newQuestId = 0;
+    std::int64_t newAreaId = 0;
+    std::vector<std::string> stories;
+    std::optional<PresentDef> present;
+};
+
 // The banner of a position: a picture name under "common/image/ad/" and a URN.
 struct BannerDef {
     std::int64_t position = 0;
@@ -140,8 +158,11 @@ struct GameData {
     std::vector<QuestDef> quests;
     std::vector<HelpItemDef> helpItems;
     std::vector<BannerDef> banners;
+    std::vector<QuestUnlockDef> questUnlocks;
 
     [[nodiscard]] const ScenarioDef* scenario(const std::string& id) const;
+    // Null when the quest's clear opens nothing.
+    [[nodiscard]] const QuestUnlockDef* questUnlock(std::int64_t questId) const;
 };
 
 } // namespace vesk::devserver

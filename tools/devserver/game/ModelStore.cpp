@@ -9,9 +9,16 @@
 namespace vesk::devserver {
 namespace {
 
+constexpr std::int64_t BALANCE_CAP = 2147483647;
+
 std::int64_t intAt(const SqlRow& row, std::size_t i)
 {
     return std::holds_alternative<std::int64_t>(row[i]) ? std::get<std::int64_t>(row[i]) : 0;
+}
+
+std::string textAt(const SqlRow& row, std::size_t i)
+{
+    return std::holds_alternative<std::string>(row[i]) ? std::get<std::string>(row[i]) : "";
 }
 
 // The second column of two-column rows by the first.
@@ -53,6 +60,42 @@ std::set<std::string> ModelStore::reads(std::int64_t playerId)
         }
     }
     return read;
+}
+
+std::vector<Present> ModelStore::presents(std::int64_t playerId)
+{
+    std::vector<Present> presents;
+    for (const auto& row : db_.query("SELECT id, item_id, category, num, name, arrived_ms FROM presents "
+                                     "WHERE player_id = ? ORDER BY id",
+                                     {playerId})) {
+        presents.push_back(
+            {intAt(row, 0), intAt(row, 1), intAt(row, 2), intAt(row, 3), textAt(row, 4), intAt(row, 5)});
+    }
+    return presents;
+}
+
+void ModelStore::addGains(std::int64_t playerId, const Gains& gains)
+{
+    db_.exec("UPDATE players SET golds = MIN(golds + ?, ?), jewels = MIN(jewels + ?, ?), "
+             "friend_point = MIN(friend_point + ?, ?), exp = MIN(exp + ?, ?), rank = MAX(rank, ?) "
+             "WHERE id = ?",
+             {gains.golds, BALANCE_CAP, gains.jewels, BALANCE_CAP, gains.friendPoint, BALANCE_CAP, gains.exp,
+              BALANCE_CAP, gains.rank, playerId});
+}
+
+void ModelStore::addItems(std::int64_t playerId, std::int64_t itemId, std::int64_t num)
+{
+    db_.exec("INSERT INTO player_items(player_id, item_id, num) VALUES(?, ?, MIN(?, ?)) "
+             "ON CONFLICT(player_id, item_id) DO UPDATE SET num = MIN(num + excluded.num, ?)",
+             {playerId, itemId, num, BALANCE_CAP, BALANCE_CAP});
+}
+
+std::int64_t ModelStore::addPresent(std::int64_t playerId, const Present& present)
+{
+    db_.exec("INSERT INTO presents(player_id, item_id, category, num, name, arrived_ms) "
+             "VALUES(?, ?, ?, ?, ?, ?)",
+             {playerId, present.itemId, present.category, present.num, present.name, present.arrivedMs});
+    return db_.lastInsertId();
 }
 
 void ModelStore::spendItemForStamina(std::int64_t playerId, std::int64_t itemId, std::int64_t stamina,

@@ -90,6 +90,18 @@ const std::vector<std::string> MIGRATIONS = {
          open INTEGER NOT NULL DEFAULT 1, quest_status INTEGER NOT NULL DEFAULT 0,
          started_ms INTEGER NOT NULL, ended_ms INTEGER NOT NULL DEFAULT 0);
        CREATE INDEX quest_runs_player ON quest_runs(player_id);)",
+    // Presents waiting in a player's box, under ids that a double holds exactly; each player's
+    // friend slots, 20 at start; the friend requests each player sent and when.
+    R"(CREATE TABLE presents(
+         id INTEGER PRIMARY KEY CHECK (id BETWEEN 1 AND 9007199254740991),
+         player_id INTEGER NOT NULL REFERENCES players(id), item_id INTEGER NOT NULL,
+         category INTEGER NOT NULL, num INTEGER NOT NULL CHECK (num > 0), name TEXT NOT NULL DEFAULT '',
+         arrived_ms INTEGER NOT NULL);
+       CREATE INDEX presents_player ON presents(player_id);
+       ALTER TABLE players ADD COLUMN friend_slots INTEGER NOT NULL DEFAULT 20;
+       CREATE TABLE friend_requests(
+         player_id INTEGER NOT NULL REFERENCES players(id), target_id INTEGER NOT NULL REFERENCES players(id),
+         requested_ms INTEGER NOT NULL, PRIMARY KEY(player_id, target_id));)",
 };
 
 std::int64_t asInt(const SqlValue& v)

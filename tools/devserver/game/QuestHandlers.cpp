@@ -5,6 +5,7 @@
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/PartyStore.hpp"
+#include "devserver/game/QuestStore.hpp"
 #include "vesk/data/Messages.hpp"
 
 #include <algorithm>
@@ -21,15 +22,10 @@ std::string seenKey(std::int64_t playerId, std::int64_t areaId)
     return "area_seen:" + std::to_string(playerId) + ":" + std::to_string(areaId);
 }
 
-std::string clearedKey(std::int64_t playerId, std::int64_t questId)
-{
-    return "quest_cleared:" + std::to_string(playerId) + ":" + std::to_string(questId);
-}
-
 bool isOpen(CommandContext& ctx, const AreaDef& area)
 {
     return area.openedByQuest == 0 ||
-           ctx.store.setting(clearedKey(ctx.player->id, area.openedByQuest)).has_value();
+           ctx.store.setting(QuestStore::clearedKey(ctx.player->id, area.openedByQuest)).has_value();
 }
 
 const AreaDef* openArea(CommandContext& ctx, const GameData& data, std::uint32_t areaId)
@@ -82,7 +78,7 @@ Replies questList(CommandContext& ctx, const GameData& data, const CmdGetQuestLi
         quest->xmlName = def.board;
         quest->difficulty = static_cast<Uint>(def.difficulty);
         quest->actionPoint = static_cast<Uint>(def.stamina);
-        quest->clearStatus = ctx.store.setting(clearedKey(ctx.player->id, def.id)) ? 2 : 0;
+        quest->clearStatus = ctx.store.setting(QuestStore::clearedKey(ctx.player->id, def.id)) ? 2 : 0;
         resp->questList->push_back(quest);
     }
     // The area is no longer new once she has asked for its quests.

@@ -119,6 +119,11 @@ bool QuestStore::close(const std::string& processId, std::int64_t questStatus, s
     return closed;
 }
 
+std::string QuestStore::clearedKey(std::int64_t playerId, std::int64_t questId)
+{
+    return "quest_cleared:" + std::to_string(playerId) + ":" + std::to_string(questId);
+}
+
 std::map<std::int32_t, std::int32_t> QuestStore::enemyCounts(const data::CmddChainBattleData& data)
 {
     std::map<std::int32_t, std::int32_t> counts;

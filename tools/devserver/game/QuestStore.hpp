@@ -43,6 +43,9 @@ public:
     // "enemyParties": [[enemy ids of a party], ...]}, opened for the seeded player of that UIID.
     void seed(const std::string& json, PlayerStore& players, std::int64_t nowMs);
 
+    // The settings key that records her clear of a quest.
+    [[nodiscard]] static std::string clearedKey(std::int64_t playerId, std::int64_t questId);
+
     // Enemy id to how many of it the battle data holds.
     [[nodiscard]] static std::map<std::int32_t, std::int32_t>
     enemyCounts(const data::CmddChainBattleData& data);

@@ -78,6 +78,15 @@ void StoryStore::endRun(std::int64_t playerId, const ScenarioDef& scenario,
     });
 }
 
+bool StoryStore::unlock(std::int64_t playerId, const std::string& scenarioId)
+{
+    if (unlocks(playerId).contains(scenarioId)) {
+        return false;
+    }
+    db_.exec("INSERT INTO story_unlocks(player_id, scenario_id) VALUES(?, ?)", {playerId, scenarioId});
+    return true;
+}
+
 void StoryStore::seed(const std::string& text, PlayerStore& players, const GameData& data)
 {
     const auto doc = nlohmann::json::parse(text);

@@ -43,6 +43,9 @@ public:
     // scenarios `opened` unlocked.
     void endRun(std::int64_t playerId, const ScenarioDef& scenario, const std::vector<std::string>& opened);
 
+    // Opens a scenario to her, inside the caller's transaction; false when it was open already.
+    bool unlock(std::int64_t playerId, const std::string& scenarioId);
+
     // Marks read the scenes the game data lists for each seeded read ("reads").
     void seed(const std::string& json, PlayerStore& players, const GameData& data);
 
