@@ -403,10 +403,12 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
         {"all/adventure/adventure",
          "adventure",
          20,
-         {"start", "adventure_normal", "menu_open", "menu_close"},
+         {"start", "adventure_normal", "menu_open", "menu_close", "menu_closed", "adventure_select_open",
+          "adventure_select_close"},
          {"adventure_menu", "adventure_close", "adventure_skip", "adventure_volume", "adventure_history",
           "adventure_automatic", "adventure_home", "adventure_volume_off", "adventure_volume_on",
-          "adventure_dialogue"},
+          "adventure_dialogue", "adventure_select", "adventure_select_1", "adventure_select_2",
+          "adventure_select_3", "adventure_select_4", "adventure_select_5"},
          0,
          true},
         {"all/adventure/adventure", "adventure_mark", 2, {}, {"adventure_mark_icon"}},
@@ -459,7 +461,10 @@ TEST_F(ContentRoundTripTest, TheProjectsHoldWhatTheScreensName)
     }
     const std::pair<const char*, std::vector<std::string>> cells[] = {
         {"all/common/common_6.sscez", {"common_issue_btn"}},
-        {"all/adventure/adventure.sscez", {"adventure_volume_on"}},
+        {"all/adventure/adventure.sscez",
+         {"adventure_volume_on", "adventure_select", "adventure_select_ch01", "adventure_select_ch02",
+          "adventure_select_ch03", "adventure_select_ch04", "adventure_select_ch05",
+          "adventure_select_ch06"}},
         {"all/story/story.sscez", chapters},
         {"all/new/new.sscez", {"new"}},
         {"all/common/parts.sscez", {"common_select_btn"}},
@@ -665,6 +670,51 @@ TEST_F(ContentRoundTripTest, TheStoryPlayersHudLiesWhereItsTextAndTapsExpectIt)
     EXPECT_GT(home[0], home[2] + 40) << "the open menu's home button is red";
     EXPECT_LT(brightness(PlainPack::at(adv.shot("adventure", 0), 320, 960)), 30)
         << "the opening starts empty";
+}
+
+// The choice of the story player drawn by the client's own player: "menu_close" ends on a frame of
+// the closed HUD without plates; the six plates stand one above the other once "adventure_select_open"
+// has played, with the HUD's own parts hidden, and fade out by the end of "adventure_select_close".
+// The plain plate is light under a free option's black text, each character's plate dark under a
+// locked option's white text, and no two plates alike.
+TEST_F(ContentRoundTripTest, TheChoicePlatesOpenAndCloseOverAHiddenHud)
+{
+    const FileTree& res = built_->res.back().tree;
+    const PlainPack adv(res, "all/adventure/adventure");
+    const int plateY[] = {228, 344, 460, 576, 692, 808};
+    const engine::Pixels closedHud = adv.shot("adventure", 27);
+    EXPECT_GT(brightness(PlainPack::at(closedHud, 568, 52)), 90) << "the menu button shows";
+    EXPECT_LT(brightness(PlainPack::at(closedHud, 200, plateY[0])), 30) << "no plate yet";
+    const engine::Pixels opened = adv.shot("adventure", 36);
+    for (const int y : plateY) {
+        EXPECT_GT(brightness(PlainPack::at(opened, 200, y)), 600) << "a light plate at y " << y;
+        EXPECT_LT(brightness(PlainPack::at(opened, 200, y + 58)), 30) << "a gap below the plate at y " << y;
+    }
+    EXPECT_LT(brightness(PlainPack::at(opened, 568, 52)), 30) << "the menu button is hidden";
+    EXPECT_LT(brightness(PlainPack::at(opened, 320, 960)), 30) << "the dialogue frame is hidden";
+    const engine::Pixels closed = adv.shot("adventure", 44);
+    EXPECT_LT(brightness(PlainPack::at(closed, 200, plateY[2])), 30) << "the plates are gone";
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(plainText(res.at("all/adventure/adventure.sscez")).c_str()));
+    const auto cellMap = sspjplayer::CellMap::loadXml(document.document_element());
+    const engine::Pixels sheet = vesk::testing::rgbaPixels(picture(res.at("all/adventure/adventure.rqz")));
+    std::set<std::array<int, 3>> colours;
+    for (int id = 0; id <= 6; ++id) {
+        const std::string name = id == 0 ? "adventure_select" : "adventure_select_ch0" + std::to_string(id);
+        const auto cell = cellMap->getCell(name, false);
+        ASSERT_TRUE(cell) << name;
+        EXPECT_EQ(std::pair(cell->region().width, cell->region().height), std::pair(630.0, 91.0)) << name;
+        const auto rgb = PlainPack::at(sheet, static_cast<int>(cell->region().x) + 200,
+                                       static_cast<int>(cell->region().y) + 60);
+        if (id == 0) {
+            EXPECT_GT(brightness(rgb), 600) << name;
+        } else {
+            EXPECT_LT(brightness(rgb), 450) << name;
+        }
+        colours.insert(rgb);
+    }
+    EXPECT_EQ(colours.size(), 7U);
 }
 
 // The story menu's views drawn by the client's own player at their resting labels: the top view's
