@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,10 +28,11 @@ const std::string SEED = R"({"players": [
    "items": {"40": 3}, "reads": ["card_3_01"]},
   {"uiid": "0123abcd-0000-4000-8000-00000000000e", "name": "Other", "stamina": 10, "maxStamina": 20}]})";
 
-// Chapter 14 is one the client has no picture for; card_9_01 is of no character 0 to 6. The end of
-// main_01_01 opens the special and the costume story, and names one of them twice, itself, and an
-// unknown id.
+// A new player begins with two blue keys. Chapter 14 is one the client has no picture for; card_9_01 is of no
+// character 0 to 6. The end of main_01_01 opens the special and the costume story, and names one of them
+// twice, itself, and an unknown id.
 const std::string GAME_DATA = R"({
+  "starterItems": [{"itemId": 41, "num": 2}, {"itemId": 40, "num": 0}],
   "scenarios": [
     {"id": "prologue", "category": 1, "storyId": 0, "title": "序章", "scenes": ["s1", "s2"]},
     {"id": "main_01_01", "category": 1, "storyId": 1, "title": "一話", "scenes": ["s1", "s2", "j1"],
@@ -260,6 +262,120 @@ TEST_F(StoryHandlersTest, AStartSpendsStaminaAndKeysAndAnswersHerReadScenesAndTh
     EXPECT_TRUE(as<CmdStartStoryResp>(reader.call(start("sp_2_01", 6))));
 }
 
+CmdUnlockStorySelection unlock(const std::string& scriptId, Int characterId, Int keyItemId)
+{
+    CmdUnlockStorySelection request;
+    request.scriptId = scriptId;
+    request.characterId = characterId;
+    request.sceneId = "s2";
+    request.keyItemId = keyItemId;
+    return request;
+}
+
+void setStock(const DevServer& server, int blueKeys)
+{
+    const auto seeded = test::httpPost(server.port(), "/_admin/seed",
+                                       R"({"players": [{"uiid": "0123abcd-0000-4000-8000-00000000000f", )"
+                                       R"("items": {"41": )" +
+                                           std::to_string(blueKeys) + "}}]}");
+    ASSERT_EQ(seeded.status, 200) << seeded.body;
+}
+
+// Her run of main_01_01 has a key of two blue keys for character 2's locked choice; one blue key
+// covers none of the claims below, and a forged or short claim is refused with nothing spent.
+TEST_F(StoryHandlersTest, AnUnlockSpendsTheKeysOfHerRunsCharacterOnceHerStockCoversThem)
+{
+    ASSERT_TRUE(as<CmdStartStoryResp>(reader.call(start("main_01_01", 10))));
+    setStock(*server, 1);
+    const auto before = stateOf(reader);
+    const struct {
+        const char* name;
+        CmdUnlockStorySelection request;
+    } refused[] = {
+        {"a story she has not started", unlock("main_01_02", 2, 41)},
+        {"no story", CmdUnlockStorySelection{}},
+        {"a character without a key in her story", unlock("main_01_01", 3, 41)},
+        {"another key item", unlock("main_01_01", 2, 40)},
+        {"too little stock", unlock("main_01_01", 2, 41)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_TRUE(as<CmdErrorOnServer>(reader.call(c.request))) << c.name;
+        EXPECT_EQ(stateOf(reader), before) << c.name;
+    }
+
+    setStock(*server, 5);
+    EXPECT_TRUE(as<CmdUnlockStorySelectionResp>(reader.call(unlock("main_01_01", 2, 41))));
+    EXPECT_EQ(stock(reader), (std::vector<Uint>{3, 3}));
+    EXPECT_TRUE(as<CmdUnlockStorySelectionResp>(reader.call(unlock("main_01_01", 2, 41))))
+        << "every visit of the choice costs again";
+    EXPECT_EQ(stock(reader), (std::vector<Uint>{3, 1}));
+    EXPECT_TRUE(as<CmdErrorOnServer>(reader.call(unlock("main_01_01", 2, 41))));
+    EXPECT_EQ(stock(reader), (std::vector<Uint>{3, 1}));
+
+    setStock(*server, 2);
+    ASSERT_TRUE(as<CmdEndStoryResp>(reader.call(end("main_01_01"))));
+    EXPECT_TRUE(as<CmdErrorOnServer>(reader.call(unlock("main_01_01", 2, 41)))) << "her run has ended";
+    EXPECT_EQ(stock(reader), (std::vector<Uint>{3, 2}));
+}
+
+TEST_F(StoryHandlersTest, AnUnlockIsRefusedOutsideHerOwnRun)
+{
+    DevClient other{server->port(), testDevice(0x0e), server->key()};
+    ASSERT_TRUE(as<CmdStartStoryResp>(reader.call(start("main_01_01", 10))));
+    setStock(*server, 2);
+    EXPECT_TRUE(as<CmdErrorOnServer>(other.call(unlock("main_01_01", 2, 41))));
+    EXPECT_EQ(stock(reader), (std::vector<Uint>{3, 2}));
+}
+
+// The admin's fault and reply status answer in place of the handler and spend nothing; a reply
+// status of 0 stands for the plain reply, any other for the refusal.
+TEST_F(StoryHandlersTest, TheAdminsFaultAndReplyStatusOfAnUnlockSpendNothing)
+{
+    ASSERT_TRUE(as<CmdStartStoryResp>(reader.call(start("main_01_01", 10))));
+    setStock(*server, 2);
+    const struct {
+        const char* target;
+        int reply;
+    } cases[] = {
+        {"/_admin/fault?cmd=90410", CmdErrorOnServer::CMD},
+        {"/_admin/fault?cmd=90410&reply=990201", CmdErrorSessionInvalid::CMD},
+        {"/_admin/reply-status?cmd=90410&status=0", CmdUnlockStorySelectionResp::CMD},
+        {"/_admin/reply-status?cmd=90410&status=1", CmdErrorOnServer::CMD},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(test::httpGet(server->port(), c.target).status, 200) << c.target;
+        const auto reply = reader.call(unlock("main_01_01", 2, 41));
+        ASSERT_TRUE(reply) << c.target;
+        EXPECT_EQ(reply->cmd(), c.reply) << c.target;
+        EXPECT_EQ(stock(reader), (std::vector<Uint>{3, 2})) << c.target;
+    }
+    EXPECT_TRUE(as<CmdUnlockStorySelectionResp>(reader.call(unlock("main_01_01", 2, 41))));
+    EXPECT_EQ(stock(reader), (std::vector<Uint>{3, 0}));
+}
+
+// A sign-up writes the game data's starter items with the new player; an item of none is left out.
+TEST_F(StoryHandlersTest, ANewPlayerBeginsWithTheStarterItems)
+{
+    DevClient newcomer{server->port(), testDevice(0x0c), server->key()};
+    CmdPlayerRegister request;
+    request.name = "Neu";
+    request.nickname = "neu";
+    request.birthmonth = 4;
+    request.birthday = 1;
+    request.platform = 1;
+    const auto registered = as<CmdPlayerRegisterResp>(newcomer.call(request));
+    ASSERT_TRUE(registered && registered->status == 0u);
+    CmdGetSpecifiedItems counts;
+    counts.itemIds = std::vector<Uint>{40, 41};
+    const auto resp = as<CmdGetSpecifiedItemsResp>(newcomer.call(counts));
+    ASSERT_TRUE(resp && resp->recoveryItemList);
+    std::vector<std::tuple<Uint, Uint>> held;
+    for (const auto& item : *resp->recoveryItemList) {
+        held.emplace_back(item->itemId, item->num);
+    }
+    EXPECT_EQ(held, (std::vector<std::tuple<Uint, Uint>>{{40, 0}, {41, 2}}));
+}
+
 TEST_F(StoryHandlersTest, RunsAndUnlocksAreHerOwn)
 {
     DevClient other{server->port(), testDevice(0x0e), server->key()};
@@ -310,6 +426,18 @@ TEST(SampleStoriesTest, TheRoadsStoriesAreFreeAndEveryLockedOneOpensSomewhere)
         ASSERT_TRUE(def) << id;
         EXPECT_EQ(std::tuple(def->stamina, def->numKeys, def->locked), std::tuple(0, 0, false)) << id;
     }
+    // The first chapter's locked choice: two characters' options, each opened by one key of the one
+    // item that a new player holds once, so she opens one of them on the road.
+    const auto* chapter = data.scenario("story_main/story_main_01/story_main_01_01");
+    ASSERT_TRUE(chapter);
+    ASSERT_EQ(chapter->keys.size(), 2u);
+    for (const auto& key : chapter->keys) {
+        EXPECT_EQ(std::tuple(key.keyItemId, key.num), std::tuple(chapter->keys.front().keyItemId, 1));
+        EXPECT_EQ(key.keyItemName, data.item(key.keyItemId)->name);
+    }
+    EXPECT_NE(chapter->keys.front().characterId, chapter->keys.back().characterId);
+    EXPECT_EQ(data.starterItems,
+              (std::map<std::int64_t, std::int64_t>{{chapter->keys.front().keyItemId, 1}}));
     std::set<std::string> opened;
     std::set<std::tuple<std::int64_t, std::string>> kinds;
     for (const auto& def : data.scenarios) {

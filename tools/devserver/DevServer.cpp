@@ -152,7 +152,7 @@ DevServer::DevServer(DevServerOptions options)
         quests_->seed(*options_.seedJson, *players_, systemNowMs());
     }
     registerPlayerHandlers(*game_, *party_, characters_);
-    registerAccountHandlers(*game_, *codes_);
+    registerAccountHandlers(*game_, *codes_, gameData_);
     registerModelHandlers(*game_, *model_, gameData_);
     registerItemCountsHandler(*game_, *model_, gameData_);
     registerShellHandlers(*game_, gameData_);

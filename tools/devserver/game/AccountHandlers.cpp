@@ -1,5 +1,6 @@
 #include "devserver/game/AccountHandlers.hpp"
 
+#include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/SignUpRules.hpp"
 #include "devserver/game/StarterPlayer.hpp"
@@ -71,7 +72,7 @@ Uint judgeSignUp(const CommandContext& ctx, const CmdPlayerRegister& req)
     return STATUS_OK;
 }
 
-Replies signUp(GameService& game, CommandContext& ctx, const CmdPlayerRegister& req)
+Replies signUp(GameService& game, const GameData& data, CommandContext& ctx, const CmdPlayerRegister& req)
 {
     auto resp = std::make_shared<CmdPlayerRegisterResp>();
     std::optional<Uint> forced;
@@ -85,7 +86,7 @@ Replies signUp(GameService& game, CommandContext& ctx, const CmdPlayerRegister& 
         return {resp};
     }
     // An earlier sign-up of this device that never started is updated, not made again.
-    PlayerRow player = ctx.player ? *ctx.player : starterPlayer(ctx.uiidText, ctx.nowMs);
+    PlayerRow player = ctx.player ? *ctx.player : starterPlayer(ctx.uiidText, ctx.nowMs, data.starterItems);
     player.platform = req.platform;
     player.name = *req.name;
     player.givenName = *req.name;
@@ -153,14 +154,15 @@ Replies useCode(GameService& game, TransferCodeStore& codes, CommandContext& ctx
 
 } // namespace
 
-void registerAccountHandlers(GameService& game, TransferCodeStore& codes)
+void registerAccountHandlers(GameService& game, TransferCodeStore& codes, const GameData& data)
 {
     game.allowWithoutPlayer(CmdGameStart::CMD);
     game.allowWithoutPlayer(CmdPlayerRegister::CMD);
     game.on<CmdGameStart>(
         [&game](CommandContext& ctx, const CmdGameStart& req) { return gameStart(game, ctx, req); });
-    game.on<CmdPlayerRegister>(
-        [&game](CommandContext& ctx, const CmdPlayerRegister& req) { return signUp(game, ctx, req); });
+    game.on<CmdPlayerRegister>([&game, &data](CommandContext& ctx, const CmdPlayerRegister& req) {
+        return signUp(game, data, ctx, req);
+    });
     game.allowWithoutPlayer(CmdUseTransferCode::CMD);
     game.on<CmdUseTransferCode>([&game, &codes](CommandContext& ctx, const CmdUseTransferCode& req) {
         return useCode(game, codes, ctx, req);

@@ -6,8 +6,9 @@ namespace vesk::devserver {
 
 class GameService;
 class TransferCodeStore;
+struct GameData;
 
-// The store must outlive the game service.
-void registerAccountHandlers(GameService& game, TransferCodeStore& codes);
+// The store and the game data must outlive the game service.
+void registerAccountHandlers(GameService& game, TransferCodeStore& codes, const GameData& data);
 
 } // namespace vesk::devserver

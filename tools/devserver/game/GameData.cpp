@@ -122,6 +122,11 @@ GameData GameData::parse(const std::string& text)
     for (const auto& j : listOf(doc, "scenarios")) {
         data.scenarios.push_back(scenarioOf(j));
     }
+    for (const auto& j : listOf(doc, "starterItems")) {
+        if (const auto num = intOf(j, "num"); num > 0) {
+            data.starterItems[intOf(j, "itemId")] = num;
+        }
+    }
     for (const auto& j : listOf(doc, "areas")) {
         data.areas.push_back({intOf(j, "id"), textOf(j, "name"), textOf(j, "xmlName"), textOf(j, "bgImgPath"),
                               intOf(j, "openedByQuest")});

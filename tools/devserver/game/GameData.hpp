@@ -149,6 +149,8 @@ struct GameData {
     std::int64_t jewelRecoveryPrice = 0;
     std::vector<StillDef> stills;
     std::vector<ScenarioDef> scenarios;
+    // What a new player holds at sign-up: item id to count ("starterItems").
+    std::map<std::int64_t, std::int64_t> starterItems;
     // "omitRecoveryItemList": item-count replies carry no list.
     bool omitRecoveryItemList = false;
     // Position id (decimal text) to its texts, in the file's order.

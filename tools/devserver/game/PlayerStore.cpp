@@ -231,6 +231,9 @@ std::int64_t PlayerStore::create(const PlayerRow& p)
             db_.exec("INSERT INTO party(player_id, slot, character_id) VALUES(?, ?, ?)",
                      {id, static_cast<std::int64_t>(slot), character});
         }
+        for (const auto& [itemId, num] : p.items) {
+            db_.exec("INSERT INTO player_items(player_id, item_id, num) VALUES(?, ?, ?)", {id, itemId, num});
+        }
     });
     return id;
 }

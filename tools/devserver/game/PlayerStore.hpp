@@ -4,6 +4,7 @@
 #include "devserver/db/Database.hpp"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ struct PlayerRow {
     std::vector<CharacterRow> characters;
     // Character ids by slot for a new player; empty gives characters 1 to 5.
     std::vector<std::int64_t> party;
+    // Item id to count, written with a new player.
+    std::map<std::int64_t, std::int64_t> items;
 };
 
 // Stamina recovers one point per period of the server clock, up to the maximum.

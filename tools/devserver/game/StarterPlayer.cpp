@@ -2,7 +2,8 @@
 
 namespace vesk::devserver {
 
-PlayerRow starterPlayer(const std::string& uiid, std::int64_t nowMs)
+PlayerRow starterPlayer(const std::string& uiid, std::int64_t nowMs,
+                        const std::map<std::int64_t, std::int64_t>& items)
 {
     PlayerRow player;
     player.uiid = uiid;
@@ -27,6 +28,7 @@ PlayerRow starterPlayer(const std::string& uiid, std::int64_t nowMs)
         c.color = (id - 1) % 5 + 1;
         player.characters.push_back(c);
     }
+    player.items = items;
     return player;
 }
 

@@ -1,6 +1,7 @@
 #include "devserver/game/StoryHandlers.hpp"
 
 #include "devserver/Log.hpp"
+#include "devserver/game/Faults.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
 #include "devserver/game/ModelStore.hpp"
@@ -228,6 +229,42 @@ Replies endStory(const CommandContext& ctx, const Stores& s, const CmdEndStory& 
     return {resp};
 }
 
+// The key that opens her locked choice: her current run is the story she names, and its game data
+// keeps a key for that character and key item that her stock covers. None for a forged claim.
+const StoryKeyDef* judgeUnlock(const CommandContext& ctx, const Stores& s, const CmdUnlockStorySelection& req)
+{
+    const auto run = s.stories.currentRun(ctx.player->id);
+    const ScenarioDef* def = run && req.scriptId == *run ? s.data.scenario(*run) : nullptr;
+    if (def == nullptr) {
+        return nullptr;
+    }
+    const auto key = std::find_if(def->keys.begin(), def->keys.end(), [&](const StoryKeyDef& k) {
+        return k.characterId == req.characterId && k.keyItemId == req.keyItemId;
+    });
+    if (key == def->keys.end() || s.model.itemCount(ctx.player->id, key->keyItemId) < key->num) {
+        return nullptr;
+    }
+    return &*key;
+}
+
+// The admin's reply status stands for the reply, which has no status of its own: 0 answers it
+// and any other status refuses, both changing nothing.
+Replies unlockSelection(GameService& game, CommandContext& ctx, const Stores& s,
+                        const CmdUnlockStorySelection& req)
+{
+    std::optional<Uint> forced;
+    game.withFaults([&](Faults& f) { forced = takeReplyStatus(f, CmdUnlockStorySelection::CMD); });
+    if (forced) {
+        return *forced == 0 ? Replies{std::make_shared<CmdUnlockStorySelectionResp>()}
+                            : refuse(ctx, CmdUnlockStorySelection::CMD);
+    }
+    const auto* key = judgeUnlock(ctx, s, req);
+    if (key == nullptr || !s.stories.spendKeys(ctx.player->id, key->keyItemId, key->num)) {
+        return refuse(ctx, CmdUnlockStorySelection::CMD);
+    }
+    return {std::make_shared<CmdUnlockStorySelectionResp>()};
+}
+
 } // namespace
 
 void registerStoryHandlers(GameService& game, ModelStore& model, StoryStore& stories, const GameData& data)
@@ -242,6 +279,9 @@ void registerStoryHandlers(GameService& game, ModelStore& model, StoryStore& sto
     game.on<CmdStartStory>(
         [s](CommandContext& ctx, const CmdStartStory& req) { return startStory(ctx, s, req); });
     game.on<CmdEndStory>([s](CommandContext& ctx, const CmdEndStory& req) { return endStory(ctx, s, req); });
+    game.on<CmdUnlockStorySelection>([&game, s](CommandContext& ctx, const CmdUnlockStorySelection& req) {
+        return unlockSelection(game, ctx, s, req);
+    });
 }
 
 } // namespace vesk::devserver

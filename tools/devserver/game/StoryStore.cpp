@@ -87,6 +87,26 @@ bool StoryStore::unlock(std::int64_t playerId, const std::string& scenarioId)
     return true;
 }
 
+bool StoryStore::spendKeys(std::int64_t playerId, std::int64_t keyItemId, std::int64_t num)
+{
+    if (num <= 0) {
+        return true;
+    }
+    bool spent = false;
+    db_.transaction([&] {
+        const auto rows = db_.query("SELECT num FROM player_items WHERE player_id = ? AND item_id = ?",
+                                    {playerId, keyItemId});
+        const auto* stock = rows.empty() ? nullptr : std::get_if<std::int64_t>(&rows.front().at(0));
+        if (stock == nullptr || *stock < num) {
+            return;
+        }
+        db_.exec("UPDATE player_items SET num = num - ? WHERE player_id = ? AND item_id = ?",
+                 {num, playerId, keyItemId});
+        spent = true;
+    });
+    return spent;
+}
+
 void StoryStore::seed(const std::string& text, PlayerStore& players, const GameData& data)
 {
     const auto doc = nlohmann::json::parse(text);

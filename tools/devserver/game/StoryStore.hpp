@@ -46,6 +46,10 @@ public:
     // Opens a scenario to her, inside the caller's transaction; false when it was open already.
     bool unlock(std::int64_t playerId, const std::string& scenarioId);
 
+    // In one transaction: `num` of her key item spent, her stock checked again inside the write;
+    // false, with nothing spent, when it no longer covers them.
+    [[nodiscard]] bool spendKeys(std::int64_t playerId, std::int64_t keyItemId, std::int64_t num);
+
     // Marks read the scenes the game data lists for each seeded read ("reads").
     void seed(const std::string& json, PlayerStore& players, const GameData& data);
 
