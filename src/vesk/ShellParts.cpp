@@ -1,5 +1,6 @@
 #include "vesk/ShellParts.hpp"
 
+#include "vesk/ChainBattleContainer.hpp"
 #include "vesk/Vesk.hpp"
 #include "vesk/adventure/Story.hpp"
 #include "vesk/adventure/Adventure.hpp"
@@ -222,6 +223,18 @@ void enqueueHomeAssets(utils::IAssetManager& store)
     }
 }
 
+ChainBattleContainer::Services
+battleServices(const ShellContext& context,
+               std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader)
+{
+    ChainBattleContainer::Services services;
+    services.makeLoader = std::move(makeLoader);
+    services.juggler = context.juggler;
+    services.renderer = context.renderer;
+    services.scene = chainbattle::AvatarBattleScreen::Services::fromHub({context.juggler, context.renderer});
+    return services;
+}
+
 OuterFrame::Parts makeShellParts(const ShellContext& context)
 {
     // The title, the sign-up and every menu screen play their projects in control players.
@@ -319,6 +332,9 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
             Vesk::saveSetting();
         };
         return std::make_shared<quest::HexMap>(std::move(services));
+    };
+    parts.screens["battle"] = [context, makeLoader = screenProjectLoader(context)] {
+        return std::make_shared<ChainBattleContainer>(battleServices(context, makeLoader));
     };
     parts.pauseSound = [] { common::SoundManager::instance().pause(); };
     parts.resumeSound = [] { common::SoundManager::instance().resume(); };

@@ -3,6 +3,7 @@
 // kit buttons while the resources lack its project), the network overlay, the title reload of a
 // return to the title, the stage as the overlay's parent and the sound manager.
 
+#include "vesk/ChainBattleContainer.hpp"
 #include "vesk/OuterFrame.hpp"
 
 #include <functional>
@@ -56,5 +57,11 @@ homeProjectLoader(const ShellContext& context);
 // that live as long as the returned function.
 [[nodiscard]] std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()>
 screenProjectLoader(const ShellContext& context);
+
+// The battle screen's services: its project loads from the maker, the context's scheduler and
+// renderer, and the scene on the hub's channel and pop-up layer.
+[[nodiscard]] ChainBattleContainer::Services
+battleServices(const ShellContext& context,
+               std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader);
 
 } // namespace vesk

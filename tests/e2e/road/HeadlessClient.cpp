@@ -9,6 +9,7 @@
 #include "vesk/common/display/NetworkView.hpp"
 #include "vesk/external/NativeUtil.hpp"
 #include "vesk/external/StatusDrain.hpp"
+#include "vesk/placeholder/PlaceholderScreens.hpp"
 #include "vesk/utils/AssetUtil.hpp"
 
 #include "engine/display/PngFile.hpp"
@@ -43,21 +44,29 @@ native::resunpack::ResunpackOptions unpackOptions()
     return options;
 }
 
+// Every shown object of that name in drawing order, below shown containers.
+void collectShown(const engine::DisplayObject& object, const std::string& name,
+                  std::vector<const engine::DisplayObject*>& found)
+{
+    if (!object.visible()) {
+        return;
+    }
+    if (object.name() == name) {
+        found.push_back(&object);
+    }
+    if (const auto* container = dynamic_cast<const engine::DisplayObjectContainer*>(&object)) {
+        for (const auto& child : container->children()) {
+            collectShown(*child, name, found);
+        }
+    }
+}
+
 // The last shown object of that name in drawing order, below a shown container.
 const engine::DisplayObject* findShown(const engine::DisplayObject& object, const std::string& name)
 {
-    if (!object.visible()) {
-        return nullptr;
-    }
-    const engine::DisplayObject* found = object.name() == name ? &object : nullptr;
-    if (const auto* container = dynamic_cast<const engine::DisplayObjectContainer*>(&object)) {
-        for (const auto& child : container->children()) {
-            if (const auto* inner = findShown(*child, name)) {
-                found = inner;
-            }
-        }
-    }
-    return found;
+    std::vector<const engine::DisplayObject*> found;
+    collectShown(object, name, found);
+    return found.empty() ? nullptr : found.back();
 }
 
 // SDL's text events carry up to this many bytes of UTF-8, without the terminating zero.
@@ -118,13 +127,14 @@ void pushText(const std::string& chunk)
 
 // What the player does, as SDL events put on the window's queue one frame's worth at a time:
 // typed text goes in the frame after the taps before it, as a player types once the field shows
-// its focus.
+// its focus, and each step of a drag has a frame of its own.
 class InputQueue {
 public:
-    void add(bool text, std::function<void()> push)
+    // `alone`: in a frame of its own, after the input before it.
+    void add(bool alone, std::function<void()> push)
     {
-        if (frames_.empty() || text || frames_.back().text) {
-            frames_.push_back({text, {}});
+        if (frames_.empty() || alone || frames_.back().alone) {
+            frames_.push_back({alone, {}});
         }
         frames_.back().pushes.push_back(std::move(push));
     }
@@ -142,7 +152,7 @@ public:
 
 private:
     struct Frame {
-        bool text = false;
+        bool alone = false;
         std::vector<std::function<void()>> pushes;
     };
     std::deque<Frame> frames_;
@@ -254,6 +264,35 @@ void HeadlessClient::drag(engine::Point from, engine::Point to, int moves)
     });
 }
 
+void HeadlessClient::drag(const std::vector<engine::Point>& points)
+{
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const bool last = i + 1 == points.size();
+        parts_->inputs.add(true, [this, at = points[i], first = i == 0, last] {
+            const SDL_Point point = parts_->windowPoint(at);
+            pushMouse(SDL_MOUSEMOTION, point);
+            if (first) {
+                pushMouse(SDL_MOUSEBUTTONDOWN, point);
+            }
+            if (last) {
+                pushMouse(SDL_MOUSEBUTTONUP, point);
+            }
+        });
+    }
+}
+
+std::vector<HeadlessClient::Shown> HeadlessClient::shownObjects(const std::string& name) const
+{
+    const auto& stage = parts_->client.stage();
+    std::vector<const engine::DisplayObject*> found;
+    collectShown(*stage, name, found);
+    std::vector<Shown> shown;
+    for (const auto* object : found) {
+        shown.push_back({object, object->boundsIn(stage.get())});
+    }
+    return shown;
+}
+
 void HeadlessClient::tapOn(const engine::DisplayObject& object)
 {
     const auto bounds = object.boundsIn(parts_->client.stage().get());
@@ -300,6 +339,32 @@ void HeadlessClient::saveSnapshot(const std::filesystem::path& file)
 std::shared_ptr<OuterFrame> HeadlessClient::frame() const
 {
     return parts_->client.startup().outerFrame();
+}
+
+void HeadlessClient::replaceScreen(const std::string& id,
+                                   engine::ScreenNavigator::ScreenFactory factory) const
+{
+    const auto root = frame();
+    root->screenNavigator().addScreen(id, std::move(factory), OuterFrame::routesOf(id),
+                                      [args = root->screenArgs()](engine::DisplayObject& screen) {
+                                          if (auto* game = dynamic_cast<common::IGameScreen*>(&screen)) {
+                                              game->setScreenArgs(args);
+                                          }
+                                      });
+}
+
+void HeadlessClient::useStandIn(const std::string& id) const
+{
+    replaceScreen(id, placeholder::factoryOf(id));
+}
+
+ShellContext HeadlessClient::shellContext() const
+{
+    ShellContext context;
+    context.juggler = &parts_->client.juggler();
+    context.renderer = &parts_->client.renderer();
+    context.stage = parts_->client.stage();
+    return context;
 }
 
 boot::BootScreen* HeadlessClient::boot() const

@@ -8,9 +8,12 @@
 #include "support/RecordingAlerts.hpp"
 #include "support/RecordingHitSender.hpp"
 
+#include "vesk/ShellParts.hpp"
 #include "vesk/boot/BootScreen.hpp"
 
 #include "engine/display/Point.hpp"
+#include "engine/display/Rectangle.hpp"
+#include "engine/ui/ScreenNavigator.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -52,11 +55,21 @@ public:
     // The mouse pressed at `from`, moved to `to` in that many steps and released there, in one
     // frame's input. Points are in stage units.
     void drag(engine::Point from, engine::Point to, int moves);
+    // The mouse pressed at the first point, moved to each further point in a frame of its own and
+    // released at the last, in the frames after the input before it. Points are in stage units.
+    void drag(const std::vector<engine::Point>& points);
     // Taps the middle of the object's bounds on the stage.
     void tapOn(const engine::DisplayObject& object);
     // Taps the middle of the topmost shown object of that name (a part of a sprite animation, for
     // one); false when there is none.
     bool tapObject(const std::string& name);
+    // A shown object and its bounds on the stage.
+    struct Shown {
+        const engine::DisplayObject* object = nullptr;
+        engine::Rectangle bounds;
+    };
+    // Every shown object of that name below shown containers, in drawing order.
+    [[nodiscard]] std::vector<Shown> shownObjects(const std::string& name) const;
     // The space key pressed and released, in the next frame's input.
     void pressSpace();
     // Text typed into the focused input, in the frame after the taps before it.
@@ -67,6 +80,13 @@ public:
     void saveSnapshot(const std::filesystem::path& file);
 
     [[nodiscard]] std::shared_ptr<OuterFrame> frame() const;
+    // The screen of that id is made by the factory from the next time it is shown, with the
+    // shared screen arguments and the id's routes.
+    void replaceScreen(const std::string& id, engine::ScreenNavigator::ScreenFactory factory) const;
+    // The screen of that id is its placeholder again, for roads that pass a screen without playing it.
+    void useStandIn(const std::string& id) const;
+    // The client's scheduler, renderer and stage as the shell's screens get them.
+    [[nodiscard]] ShellContext shellContext() const;
     // The boot screen while the root frame shows it.
     [[nodiscard]] boot::BootScreen* boot() const;
     [[nodiscard]] std::optional<boot::BootScreen::State> bootState() const;

@@ -173,6 +173,8 @@ TEST_F(HexMapRoadE2ETest, TheWalkMeetsTheBattleComesBackOnItsHexAndEndsAtTheGoal
     auto client = startClient();
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
     ASSERT_EQ(tapIntoTheGame(*client), true) << why(*client);
+    // The board's side of the hand-over, with the battle's stand-in.
+    client->useStandIn("battle");
 
     const auto processId = showBoard(*client);
     ASSERT_TRUE(client->waitUntil([&] { return readyBoard(*client) != nullptr; })) << why(*client);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace vesk::model {
 namespace {
 
@@ -97,6 +100,36 @@ TEST(ChainBattleParamTest, DisposeReleasesEachResourceOnce)
     EXPECT_EQ(std::tie(zeros.goldsCount, zeros.treasureBoxCommonCount, zeros.treasureBoxRCount,
                        zeros.treasureBoxHRCount, zeros.treasureBoxSRCount),
               std::make_tuple(0, 0, 0, 0, 0));
+}
+
+TEST(ChainBattleParamTest, TheRecordsEndReleasesWhatItHoldsOnceTakingTheSoundsOffFirst)
+{
+    auto bundle = std::make_shared<CountingBundle>();
+    auto assets = std::make_shared<CountingAssets>();
+    auto sounds = std::make_shared<CountingAssets>();
+    std::vector<int> disposedWhenReleased;
+    {
+        auto param = std::make_shared<ChainBattleParam>();
+        param->timelineBundle = bundle;
+        param->assetManager = assets;
+        param->soundAssets = sounds;
+        param->releaseSound = [&](const utils::IAssetManager& released) {
+            EXPECT_EQ(&released, sounds.get());
+            disposedWhenReleased.push_back(sounds->disposeCount);
+        };
+        const auto secondHolder = param;
+    }
+    EXPECT_EQ(std::tuple(bundle->disposals, assets->disposeCount, sounds->disposeCount), std::tuple(1, 1, 1));
+    EXPECT_EQ(disposedWhenReleased, std::vector<int>{0}) << "taken off once, before it is disposed";
+
+    // Disposed before its end, the record releases nothing more.
+    auto early = std::make_shared<CountingAssets>();
+    {
+        ChainBattleParam param;
+        param.soundAssets = early;
+        param.dispose();
+    }
+    EXPECT_EQ(early->disposeCount, 1);
 }
 
 } // namespace

@@ -1,1 +1,2 @@
-vesk_sources(vesk_client RqzAtlasLookup.cpp RqzAtlasSource.cpp TimelineBundleLoader.cpp TimelineFileUtil.cpp)
+vesk_sources(vesk_client RqzAtlasLookup.cpp RqzAtlasSource.cpp TimelineBundleLoader.cpp TimelineFileUtil.cpp
+             KeptTimelineBundle.cpp)

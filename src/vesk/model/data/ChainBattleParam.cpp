@@ -6,6 +6,11 @@
 
 namespace vesk::model {
 
+ChainBattleParam::~ChainBattleParam()
+{
+    dispose();
+}
+
 void ChainBattleParam::dispose()
 {
     if (auto bundle = std::exchange(timelineBundle, nullptr)) {
@@ -15,6 +20,9 @@ void ChainBattleParam::dispose()
         assets->dispose();
     }
     if (auto sounds = std::exchange(soundAssets, nullptr)) {
+        if (releaseSound) {
+            releaseSound(*sounds);
+        }
         sounds->dispose();
     }
 }
