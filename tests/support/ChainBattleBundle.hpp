@@ -150,14 +150,21 @@ inline std::string description()
     }
     clips["AttackCountNumber"] = clip(10, {image("face", "digit")}, countSequences, digitLabels);
     clips["AttackCount"] = clip(1, {nested("number_mc", "AttackCountNumber")});
+    // The puzzle's large countdown digit: "none", then "number1" to "number5".
+    Json countdownLabels = {{"none", 1}};
+    for (int d = 1; d <= 5; ++d) {
+        countdownLabels["number" + std::to_string(d)] = d + 1;
+    }
+    clips["LastCount"] = clip(6, {image("face", "digit")}, Json::object(), countdownLabels);
 
     Json regions = {{"bar", {{"x", 0}, {"y", 0}, {"w", 384}, {"h", 16}}},
                     {"block", {{"x", 0}, {"y", 16}, {"w", 40}, {"h", 40}}},
                     {"digit", {{"x", 40}, {"y", 16}, {"w", 16}, {"h", 20}}},
                     {"Color0xFF000000", {{"x", 64}, {"y", 16}, {"w", 4}, {"h", 4}}},
                     {"NormalSlashTex", {{"x", 68}, {"y", 16}, {"w", 8}, {"h", 20}}},
-                    {"ChainElementTex", {{"x", 76}, {"y", 16}, {"w", 8}, {"h", 4}}}};
-    Json listed = {"Color0xFF000000", "NormalSlashTex", "ChainElementTex"};
+                    {"ChainElementTex", {{"x", 76}, {"y", 16}, {"w", 8}, {"h", 4}}},
+                    {"BgPuzzleTex", {{"x", 84}, {"y", 16}, {"w", 32}, {"h", 32}}}};
+    Json listed = {"Color0xFF000000", "NormalSlashTex", "ChainElementTex", "BgPuzzleTex"};
     std::vector<std::string> sparks = {"battle_sphere_eff_white01_tex", "battle_sphere_eff_white02_tex"};
     for (const char* colour : {"Red", "Blue", "Yellow", "Pink", "Purple", "Green"}) {
         sparks.push_back(std::string(colour) + "AttackTex");
@@ -180,7 +187,8 @@ inline std::string description()
     return bundle.dump();
 }
 
-// Red bar, white block, grey digit face, white spark, black swatch, yellow slash, blue brush.
+// Red bar, white block, grey digit face, white spark, black swatch, yellow slash, blue brush,
+// dark blue puzzle background.
 inline engine::Pixels atlasPixels()
 {
     engine::Pixels atlas{400, 64, std::vector<std::uint8_t>(400 * 64 * 4, 0)};
@@ -202,6 +210,7 @@ inline engine::Pixels atlasPixels()
     fill(64, 16, 4, 4, 0x000000FF);
     fill(68, 16, 8, 20, 0xF0D020FF);
     fill(76, 16, 8, 4, 0x40C0FFFF);
+    fill(84, 16, 32, 32, 0x203060FF);
     return atlas;
 }
 

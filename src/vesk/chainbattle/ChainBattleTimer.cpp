@@ -124,7 +124,7 @@ void ChainBattleTimer::step(double seconds)
         _isMere = true;
         pulse();
     }
-    if (time_ <= 0) {
+    if (time_ <= EMPTY_TOLERANCE) {
         hideNumber();
         isTimeOver_ = true;
         setTimerType(ChainBattleTimerType::Base);
@@ -137,11 +137,11 @@ void ChainBattleTimer::step(double seconds)
 void ChainBattleTimer::drainPool(double& time, double& max, double seconds, const char* endEvent)
 {
     time -= seconds;
-    if (time > 0) {
+    if (time > EMPTY_TOLERANCE) {
         timeUpdate(time, max);
         return;
     }
-    const double overshoot = -time;
+    const double overshoot = std::max(0.0, -time);
     time = max = 0;
     evaluateType();
     step(overshoot);

@@ -30,6 +30,9 @@ public:
     static constexpr std::int32_t NO_COUNT = 2147483647;
     static constexpr int DIAL_FRAMES = 13;
     static constexpr double LIMIT_SECONDS = 5;
+    // A pool within this many seconds of 0 is empty, so that steps of 1/30 s drain whole seconds
+    // in whole steps despite rounding.
+    static constexpr double EMPTY_TOLERANCE = 1e-9;
 
     struct Owner {
         std::function<void()> blinkStart;
