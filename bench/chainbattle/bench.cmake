@@ -8,3 +8,4 @@ vesk_bench(chainbattle_scene_bench ${CMAKE_CURRENT_LIST_DIR}/SceneFrameBench.cpp
 target_link_libraries(chainbattle_scene_bench PRIVATE vesk_client GTest::gtest)
 target_include_directories(chainbattle_scene_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
 target_compile_definitions(chainbattle_scene_bench PRIVATE VESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+vesk_load_bench(enemy_load_bench ${CMAKE_CURRENT_LIST_DIR}/EnemyLoadBench.cpp)

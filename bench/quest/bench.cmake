@@ -11,3 +11,6 @@ target_include_directories(formation_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/t
 vesk_bench(assist_scroll_bench ${CMAKE_CURRENT_LIST_DIR}/AssistScrollBench.cpp)
 target_link_libraries(assist_scroll_bench PRIVATE vesk_client GTest::gtest)
 target_include_directories(assist_scroll_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+vesk_load_bench(quest_load_bench ${CMAKE_CURRENT_LIST_DIR}/QuestLoadBench.cpp)
+vesk_load_bench(formation_load_bench ${CMAKE_CURRENT_LIST_DIR}/FormationLoadBench.cpp)
+vesk_load_bench(hex_map_load_bench ${CMAKE_CURRENT_LIST_DIR}/HexMapLoadBench.cpp)

@@ -9,6 +9,7 @@
 // ratio of our own code to the baseline (target at most 1.5). The client sends its analytics under a
 // bench tracking id, and the timing hits it sends on the way are reported beside the split.
 
+#include "BareReaders.hpp"
 #include "RatioReporter.hpp"
 
 #include "e2e/PackContent.hpp"
@@ -20,79 +21,19 @@
 #include <GLES2/gl2.h>
 
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
-#include <lz4.h>
-#include <png.h>
-#include <pugixml.hpp>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using State = vesk::boot::BootScreen::State;
 using Clock = std::chrono::steady_clock;
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The files opened below some directories while it watches.
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const std::vector<fs::path>& roots) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        for (const auto& root : roots) {
-            watch(root);
-            for (const auto& entry : fs::recursive_directory_iterator(root)) {
-                if (entry.is_directory()) {
-                    watch(entry.path());
-                }
-            }
-        }
-    }
-    OpenedFiles(const OpenedFiles&) = delete;
-    OpenedFiles& operator=(const OpenedFiles&) = delete;
-    ~OpenedFiles() { ::close(fd_); }
-
-    [[nodiscard]] std::set<fs::path> collect()
-    {
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            const auto length = ::read(fd_, buffer, sizeof buffer);
-            if (length <= 0) {
-                break;
-            }
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && (event->mask & IN_ISDIR) == 0) {
-                    files_.insert(dirs_[event->wd] / event->name);
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return files_;
-    }
-
-private:
-    void watch(const fs::path& dir) { dirs_[inotify_add_watch(fd_, dir.c_str(), IN_OPEN)] = dir; }
-
-    int fd_;
-    std::map<int, fs::path> dirs_;
-    std::set<fs::path> files_;
-};
 
 // The sample content and its packs, the devserver, and a client run that unpacked the packs.
 class Installed {
@@ -103,8 +44,10 @@ public:
         vesk::e2e::packContent(dir_ / "respack", dir_ / "app/res");
         vesk::devserver::DevServerOptions options;
         options.dbPath = (dir_ / "devserver.db").string();
-        options.gameDataJson = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/game_data.json");
-        options.configXml = readFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/client-config.xml");
+        options.gameDataJson =
+            vesk::bench::readWholeFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/game_data.json");
+        options.configXml =
+            vesk::bench::readWholeFile(fs::path(VESK_SOURCE_DIR) / "content/devserver/client-config.xml");
         options.respackDir = (dir_ / "respack").string();
         server_ = std::make_unique<vesk::devserver::DevServer>(std::move(options));
         server_->start();
@@ -139,7 +82,7 @@ public:
     [[nodiscard]] const std::vector<fs::path>& startFiles()
     {
         if (startFiles_.empty()) {
-            OpenedFiles opened({app() / "pkg", resourceDirectory_});
+            vesk::bench::OpenedFiles opened({app() / "pkg", resourceDirectory_});
             vesk::e2e::HeadlessClient client(app(), data());
             (void)client.waitUntil(
                 [&] { return client.bootState() == State::Caution && client.boot()->image(); });
@@ -238,97 +181,13 @@ void startToCaution(benchmark::State& state)
     }
 }
 
-bool endsWith(const fs::path& file, const char* suffix)
-{
-    return file.extension() == suffix;
-}
-
-std::vector<char> lz4Block(const std::string& bytes, std::size_t headerSize, std::size_t plainSize)
-{
-    std::vector<char> plain(plainSize);
-    const int written =
-        LZ4_decompress_safe(bytes.data() + headerSize, plain.data(),
-                            static_cast<int>(bytes.size() - headerSize), static_cast<int>(plainSize));
-    plain.resize(written < 0 ? 0 : static_cast<std::size_t>(written));
-    return plain;
-}
-
-std::uint32_t le32(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-std::size_t decodeJpeg(const std::string& bytes)
-{
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRA;
-    jpeg_start_decompress(&info);
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(info.output_width) * info.output_height * 4);
-    while (info.output_scanline < info.output_height) {
-        unsigned char* row =
-            pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels.size();
-}
-
-std::size_t decodePng(const std::string& bytes)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        return 0;
-    }
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    return pixels.size();
-}
-
-std::size_t readBare(const fs::path& file)
-{
-    const std::string bytes = readFile(file);
-    if (endsWith(file, ".rqz") && bytes.size() > 12) {
-        const std::size_t width = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9])
-                                                                             << 8;
-        const std::size_t height =
-            static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
-        return lz4Block(bytes, 12, width * height * 4).size();
-    }
-    if (endsWith(file, ".jpg")) {
-        return decodeJpeg(bytes);
-    }
-    if (endsWith(file, ".png")) {
-        return decodePng(bytes);
-    }
-    const auto extension = file.extension().string();
-    if (extension.size() > 2 && extension.back() == 'z' && bytes.size() > 4) {
-        const auto plain = lz4Block(bytes, 4, le32(bytes, 0) & 0x3FFFFFFFU);
-        if (extension != ".txtz") {
-            pugi::xml_document doc;
-            doc.load_buffer(plain.data(), plain.size(), pugi::parse_default | pugi::parse_trim_pcdata);
-        }
-        return plain.size();
-    }
-    return bytes.size();
-}
-
 void bareReaders(benchmark::State& state)
 {
     const auto& files = installed().startFiles();
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (const auto& file : files) {
-            bytes += readBare(file);
+            bytes += vesk::bench::readBare(file);
         }
         benchmark::DoNotOptimize(bytes);
     }
