@@ -99,18 +99,11 @@ void Adventure::initialize()
 {
     engine::Component::initialize();
     addChild(std::make_shared<engine::Quad>(kScreenWidth, kScreenHeight, 0x000000));
-    if (!args_) {
-        standaloneMode_ = true;
-        assets_ = std::make_shared<common::LayeredAssets>(nullptr, services_.assetServices);
-        assets_->setPathResolver([](const std::string& path) {
-            return std::filesystem::path(utils::AssetUtil::resolveNativeResFile(path));
-        });
-        assets_->debugName = SCREEN_NAME;
+    standaloneMode_ = !args_;
+    assets_ = makeLayer();
+    if (standaloneMode_) {
         return;
     }
-    standaloneMode_ = false;
-    assets_ = std::make_shared<common::LayeredAssets>(args_->assets);
-    assets_->debugName = SCREEN_NAME;
     const auto param = args_->parameterAs<screenparam::ADVScreenParam>();
     if (!param || param->scenarioId.empty()) {
         // The navigator's route of "home" shows the home screen; the screen is not on it yet.
@@ -122,6 +115,21 @@ void Adventure::initialize()
     readHandOver(*param);
     start(vesk::model::StoryService::getScenarioFileUrl(currentScenarioId_));
     common::SoundManager::instance().removeAllAssets();
+}
+
+std::shared_ptr<common::LayeredAssets> Adventure::makeLayer() const
+{
+    std::shared_ptr<common::LayeredAssets> layer;
+    if (standaloneMode_) {
+        layer = std::make_shared<common::LayeredAssets>(nullptr, services_.assetServices);
+        layer->setPathResolver([](const std::string& path) {
+            return std::filesystem::path(utils::AssetUtil::resolveNativeResFile(path));
+        });
+    } else {
+        layer = std::make_shared<common::LayeredAssets>(args_->assets);
+    }
+    layer->debugName = SCREEN_NAME;
+    return layer;
 }
 
 void Adventure::readHandOver(const screenparam::ADVScreenParam& param)
@@ -297,8 +305,9 @@ void Adventure::showUI()
         timingMetrics_.reset();
     }
     if (uiFrame_) {
-        showCurrentP();
+        // After a jump into another file: its first scene.
         listenToNext();
+        showFirstParagraph();
         return;
     }
     utils::GameUtil::gc();

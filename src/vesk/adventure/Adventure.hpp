@@ -3,7 +3,9 @@
 // file, the files it declares and its sprite-animation projects behind its loading dialog, builds
 // the four stage layers and the reading HUD, and shows one paragraph at a time: music, background,
 // the stage and sound steps, the speaker and the text. The reader advances by a tap or the space
-// key, or by the advance timer under automatic play and read-skip. At the end of the story it
+// key, or by the advance timer under automatic play and read-skip. A scene ends in a choice (its
+// locked options unlocked with keys over 90410), a jump to a scene of this file or of another
+// file, which loads behind the dialog again, or the end of the story. At the end of the story it
 // sets the tutorial flags, reports the end (90510) at the next tap and leaves by "close"; the home
 // request leaves by "home". Without a hand-over it runs stand-alone until start(url) is called,
 // and the end tap quits. Its listeners, delayed calls, replies and loads reach nothing once it is
@@ -34,6 +36,7 @@
 namespace vesk::engine {
 class DelayedCall;
 class DisplayObjectContainer;
+class Texture;
 } // namespace vesk::engine
 namespace vesk::common {
 class LayeredAssets;
@@ -66,7 +69,9 @@ class LoadingDialog;
 namespace display {
 class AvatarController;
 class CastController;
+class DialogWithTransition;
 class EffectPlayer;
+class LockedChoiceDialog;
 class TransitionPlayer;
 class UIFrame;
 } // namespace display
@@ -177,6 +182,13 @@ public:
     [[nodiscard]] static std::string withReaderName(const std::string& text, const std::string& name);
     // Whether the handed-over read scenes hold the scene under the current scenario id.
     [[nodiscard]] bool checkAlreadyReadScene(const std::string& sceneId) const;
+    // The scene of that id in the scenario now playing; Error "指定されたsceneが見つかりません: " + id.
+    [[nodiscard]] const scenario::SceneNode& findSceneById(const std::string& sceneId) const;
+    // The plate of a choice row: "adventure_select_ch0{id}" for 1 to 6, "adventure_select" for 0,
+    // from the cells of the ADV project; ArgumentError "charId: " + id for any other id.
+    [[nodiscard]] std::shared_ptr<engine::Texture> getChoiceTexture(std::int32_t charId) const;
+    // Key item id to the keys she holds; lowered by each unlock.
+    [[nodiscard]] const std::map<std::uint32_t, std::int32_t>& keyStockDic() const { return keyStockDic_; }
 
     // Advance requests: the HUD's "next" and the space key.
     void onNextButtonTouched();
@@ -195,6 +207,8 @@ private:
     };
 
     // Loading.
+    // The screen's asset layer: over the root layer, or parentless stand-alone.
+    [[nodiscard]] std::shared_ptr<common::LayeredAssets> makeLayer() const;
     void readHandOver(const screenparam::ADVScreenParam& param);
     void onAssetLoadComplete(int phase);
     void onScenarioLoaded();
@@ -237,6 +251,22 @@ private:
     void onLogButtonTriggered();
     void onSoundButtonTriggered();
     void onHomeButtonTriggered();
+    // Choices and jumps.
+    void showChoice();
+    void onOptionSelected(const scenario::OptionNode& option,
+                          const std::shared_ptr<display::DialogWithTransition>& wrapper,
+                          const std::shared_ptr<display::LockedChoiceDialog>& list);
+    void useKeyItem(const scenario::OptionNode& option,
+                    const std::shared_ptr<display::DialogWithTransition>& wrapper);
+    void goSelectedOption(const scenario::OptionNode& option);
+    void jumpTo(scenario::JumpNode target);
+    void jumpToScene(const std::string& sceneId);
+    void jumpToFile(const std::string& scenarioId);
+    void resetSceneState();
+    void resetScenarioState();
+    // Every cast and avatar off the stage at once, without their exits.
+    void clearActors();
+    [[nodiscard]] const data::CmddStoryCharacterKey& keyOf(std::int32_t charId) const;
     // The end of a story.
     void changeCurrentScene(const scenario::SceneNode* scene);
     void endScenario();
@@ -280,6 +310,8 @@ private:
     std::unique_ptr<metrics::TimingMetrics> timingMetrics_;
     std::map<std::int32_t, std::shared_ptr<data::CmddStoryCharacterKey>> requiredKeyDic_;
     std::map<std::uint32_t, std::int32_t> keyStockDic_;
+    // Jumps in a row into scenes without paragraphs; more than the file has scenes is a loop.
+    std::size_t emptySceneJumps_ = 0;
     int transitionCount_ = 0;
     std::vector<RunningTransition> transitionPlayers_;
     std::vector<std::unique_ptr<display::CastController>> castControllers_;

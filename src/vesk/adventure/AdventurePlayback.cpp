@@ -232,14 +232,13 @@ void Adventure::afterLastParagraph()
 {
     cancelAdvanceTimer();
     const auto& scene = *currentScene_;
-    if (!scene.hasSelectOptions() && (!scene.jump || scene.jump->sceneId == scenario::JumpNode::END)) {
+    if (scene.hasSelectOptions()) {
+        showChoice();
+    } else if (scene.jump) {
+        jumpTo(*scene.jump);
+    } else {
         endScenario();
-        return;
     }
-    // Choices and jumps to other scenes are not played yet.
-    canProceed_ = false;
-    throw engine::Error("A choice or a jump ends scene " + scene.id + " of " + scenarioName_ +
-                        ", which this player does not play yet");
 }
 
 void Adventure::onNextButtonTouched()

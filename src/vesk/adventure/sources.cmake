@@ -1,2 +1,2 @@
-vesk_sources(vesk_client Adventure.cpp AdventurePlayback.cpp AdventureEnd.cpp)
+vesk_sources(vesk_client Adventure.cpp AdventurePlayback.cpp AdventureEnd.cpp AdventureChoice.cpp)
 vesk_sources(vesk_client Story.cpp)

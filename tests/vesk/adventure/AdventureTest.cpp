@@ -37,27 +37,6 @@ protected:
             transitionCounts.push_back(*e.dataAs<int>());
         });
     }
-    template <class T>
-    [[nodiscard]] std::shared_ptr<T> topPopUp() const
-    {
-        const auto& children = popUps->root()->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (auto found = std::dynamic_pointer_cast<T>(*it)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-    // Every error the steps raised, in order.
-    std::string errorOf(const std::function<void()>& run)
-    {
-        try {
-            run();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return rig.errors.empty() ? std::string("(none)") : rig.errors.front();
-    }
 
     engine::ListenerHandle transitionListener;
     std::vector<int> transitionCounts;

@@ -291,6 +291,28 @@ protected:
         return numbers;
     }
 
+    // The topmost pop-up of that kind, or null.
+    template <class T>
+    [[nodiscard]] std::shared_ptr<T> topPopUp() const
+    {
+        const auto& children = popUps->root()->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (auto found = std::dynamic_pointer_cast<T>(*it)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    // What the run threw, else the first error the steps raised, else "(none)".
+    std::string errorOf(const std::function<void()>& run)
+    {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return rig.errors.empty() ? std::string("(none)") : rig.errors.front();
+    }
     // The hits of one type ("timing", "event", "screenview").
     [[nodiscard]] std::vector<vesk::testing::RecordingHitSender::Hit> hitsOf(const std::string& type) const
     {

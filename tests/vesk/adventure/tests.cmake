@@ -1,1 +1,1 @@
-vesk_test_sources(vesk_tests StoryTest.cpp AdventureTest.cpp AdventureGoldenTest.cpp)
+vesk_test_sources(vesk_tests StoryTest.cpp AdventureTest.cpp AdventureChoiceTest.cpp AdventureGoldenTest.cpp)

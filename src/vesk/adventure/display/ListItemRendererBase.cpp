@@ -1,6 +1,8 @@
 #include "vesk/adventure/display/ListItemRendererBase.hpp"
 
+#include "vesk/adventure/Adventure.hpp"
 #include "vesk/adventure/Story.hpp"
+#include "vesk/adventure/display/LockedChoiceDialog.hpp"
 
 #include "engine/app/Error.hpp"
 #include "engine/ui/List.hpp"
@@ -26,6 +28,23 @@ Story* ListItemRendererBase::findParentStoryObject(const engine::ListItemRendere
         return story;
     }
     return dynamic_cast<Story*>(parent->parent().get());
+}
+
+Adventure* ListItemRendererBase::getAdventure() const
+{
+    const engine::List* list = owner();
+    if (list == nullptr) {
+        return nullptr;
+    }
+    for (auto parent = list->parent(); parent; parent = parent->parent()) {
+        if (const auto* dialog = dynamic_cast<const display::LockedChoiceDialog*>(parent.get())) {
+            return dialog->adv;
+        }
+        if (auto* adv = dynamic_cast<Adventure*>(parent.get())) {
+            return adv;
+        }
+    }
+    return nullptr;
 }
 
 void ListItemRendererBase::drawNewData()

@@ -1,7 +1,7 @@
 #pragma once
-// Base of the story menu's chapter rows (and other rows that draw from the story screen's
-// textures): on new data it loads the row's pictures, then draws its texts, and it releases the
-// picture and the "new" mark with the row's images.
+// Base of the story menu's chapter rows and of the story player's choice rows: on new data it
+// loads the row's pictures, then draws its texts, and it releases the picture and the "new" mark
+// with the row's images.
 
 #include "vesk/common/display/list/ImageItemRenderer.hpp"
 
@@ -11,6 +11,7 @@
 
 namespace vesk::adventure {
 
+class Adventure;
 class Story;
 
 class ListItemRendererBase : public common::ImageItemRenderer {
@@ -20,6 +21,9 @@ public:
     // The owning list's parent when it is the story screen, else that parent's parent when it is;
     // null otherwise.
     [[nodiscard]] static Story* findParentStoryObject(const engine::ListItemRenderer& row);
+    // Up from the owning list: the player screen of the first choice list dialog, or the first
+    // story player screen; null at the top.
+    [[nodiscard]] Adventure* getAdventure() const;
 
     [[nodiscard]] const std::shared_ptr<engine::Image>& picture() const { return image; }
     [[nodiscard]] const std::shared_ptr<engine::Image>& newMark() const { return newIcon; }
