@@ -8,6 +8,7 @@
 #include "vesk/adventure/display/LoadingDialog.hpp"
 #include "vesk/adventure/display/TransitionPlayer.hpp"
 #include "vesk/adventure/display/UIFrame.hpp"
+#include "vesk/adventure/display/detail/RemoveDialog.hpp"
 #include "vesk/adventure/scenario/ScenarioProjectPlan.hpp"
 #include "vesk/adventure/scenario/ScenarioUrlLoader.hpp"
 #include "vesk/common/avatar/ClothedAvatarProject.hpp"
@@ -376,6 +377,9 @@ void Adventure::dispose()
     keyListener_.reset();
     scenarioLoader_.reset();
     projectLoader_.reset();
+    if (const auto choice = choice_.lock()) {
+        display::detail::removeDialog(*choice);
+    }
     engine::Component::dispose();
     if (uiFrame_) {
         uiFrame_->dispose();

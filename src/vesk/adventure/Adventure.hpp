@@ -310,6 +310,8 @@ private:
     std::unique_ptr<metrics::TimingMetrics> timingMetrics_;
     std::map<std::int32_t, std::shared_ptr<data::CmddStoryCharacterKey>> requiredKeyDic_;
     std::map<std::uint32_t, std::int32_t> keyStockDic_;
+    // The choice on screen, taken down with the screen.
+    std::weak_ptr<engine::DisplayObject> choice_;
     // Jumps in a row into scenes without paragraphs; more than the file has scenes is a loop.
     std::size_t emptySceneJumps_ = 0;
     int transitionCount_ = 0;

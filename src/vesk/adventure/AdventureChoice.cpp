@@ -96,6 +96,7 @@ void Adventure::showChoice()
                     onOptionSelected(scenario::OptionNode(*option), weakWrapper.lock(), weakList.lock());
                 }
             }));
+        choice_ = wrapper;
         addModal(*this, wrapper);
     } else {
         auto dialog = std::make_shared<display::ChoiceDialog>(assets_->getProject(common::Projects::ADV().id),
@@ -106,6 +107,7 @@ void Adventure::showChoice()
                     onOptionSelected(scenario::OptionNode(*option), nullptr, nullptr);
                 }
             }));
+        choice_ = dialog;
         addModal(*this, dialog);
         dialog->show();
     }

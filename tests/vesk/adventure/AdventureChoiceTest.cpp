@@ -304,6 +304,50 @@ TEST_F(AdventureChoiceTest, AnUnlockThatCannotBeSentOffersTheRetryWhoseNoRaisesT
     EXPECT_TRUE(lockedList()) << "the list stays";
 }
 
+TEST_F(AdventureChoiceTest, TheOpenListGoesWithTheScreen)
+{
+    openWithKeys(story(kLockedChoice));
+    ASSERT_TRUE(untilPlaying());
+    next();
+    tick(0.2);
+    const auto list = lockedList();
+    ASSERT_TRUE(list);
+    closeScreen();
+    EXPECT_FALSE(topPopUp<display::DialogWithTransition>());
+    EXPECT_TRUE(list->disposed());
+    EXPECT_EQ(list->adv, nullptr);
+}
+
+TEST_F(AdventureChoiceTest, UnderReadSkipTheScenesReachedThroughTheChoiceAndAJumpPassAtTheSkipDelay)
+{
+    open(story("<scene id='c'><p><text>?</text></p><select><option href='left'>左</option></select></scene>"
+               "<scene id='left'><p><text>l1</text></p><p><text>l2</text></p><jump href='more'/></scene>"
+               "<scene id='more'><p><text>m1</text></p></scene>"),
+         "story", [](screenparam::ADVScreenParam& param) {
+             for (const char* id : {"c", "left", "more"}) {
+                 auto read = std::make_shared<data::CmddStorySceneStatus>();
+                 read->scenarioId = "test/story";
+                 read->sceneId = id;
+                 param.sceneList.push_back(read);
+             }
+         });
+    screen->setting()->skipRead = true;
+    ASSERT_TRUE(untilPlaying());
+    EXPECT_EQ(screen->pendingAdvanceDelay(), Adventure::SKIP_READ_DELAY);
+    tick(Adventure::SKIP_READ_DELAY);
+    ticks(20);
+    const auto dialog = topPopUp<display::ChoiceDialog>();
+    ASSERT_TRUE(dialog) << "the choice waits for her";
+    tapCentre(*dialog->player()->getPartByName("adventure_select"));
+    ASSERT_TRUE(untilShown("l1"));
+    for (const char* text : {"l2", "m1"}) {
+        EXPECT_EQ(screen->pendingAdvanceDelay(), Adventure::SKIP_READ_DELAY) << text;
+        tick(Adventure::SKIP_READ_DELAY);
+        EXPECT_EQ(shownText(), text);
+    }
+    EXPECT_TRUE(screen->isCurrentSceneAlreadyRead());
+}
+
 TEST_F(AdventureChoiceTest, ALockedOptionOfACharacterWithoutAKeyRaisesItsError)
 {
     openWithKeys(story("<scene id='c'><p><text>?</text></p><select>"
