@@ -35,18 +35,6 @@ constexpr std::int32_t kKeyItem = 7;
 
 class AdventureChoiceTest : public testsupport::AdventureTest {
 protected:
-    void SetUp() override
-    {
-        AdventureTest::SetUp();
-        // The HUD project with the select buttons, their labels and the row plates.
-        const auto loaded = vesk::testing::loadPlainProjects(
-            juggler, *rig.gl.renderer, {{"adventure/choice/adventure.ssae", common::Projects::ADV().id}});
-        (void)root->removeProject(common::Projects::ADV().id);
-        for (const auto& [id, project] : loaded) {
-            root->addProject(id, project);
-        }
-    }
-
     // Opens the story with one key of item 7 for characters 2 and 3, and one key in stock.
     void openWithKeys(const std::string& xml, std::int32_t stock = 1)
     {
