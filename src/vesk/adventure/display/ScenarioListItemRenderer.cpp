@@ -21,7 +21,7 @@ const vesk::model::ICommonSelectListItem& ScenarioListItemRenderer::getDataItem(
 
 std::shared_ptr<engine::Texture> ScenarioListItemRenderer::getBGTexture() const
 {
-    return story().getTexture(CELL_NAME);
+    return story().getTexture(cellName_);
 }
 
 std::shared_ptr<engine::Texture> ScenarioListItemRenderer::getNewFlagTexture() const

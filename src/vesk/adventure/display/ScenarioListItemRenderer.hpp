@@ -5,6 +5,8 @@
 
 #include "vesk/common/display/list/CommonSelectListItemRenderer.hpp"
 
+#include <string>
+
 namespace vesk::adventure {
 
 class Story;
@@ -17,6 +19,9 @@ protected:
 
 private:
     [[nodiscard]] const Story& story() const;
+
+    // The button's texture name, made once rather than at each recycled row.
+    const std::string cellName_ = CELL_NAME;
 };
 
 } // namespace vesk::adventure

@@ -27,18 +27,29 @@ void CommonSelectListItemRenderer::drawNewData()
 
 void CommonSelectListItemRenderer::loadTexture(const model::ICommonSelectListItem& item)
 {
-    if (auto texture = getBGTexture()) {
-        image = std::make_shared<engine::Image>(std::move(texture));
-        image->setX(MARGIN_LEFT);
-        addChild(image);
-    }
-    if (item.isNew()) {
-        if (auto texture = getNewFlagTexture()) {
-            newIcon = std::make_shared<engine::Image>(std::move(texture));
-            newIcon->setPosition(newIconX, newIconY);
-            addChild(newIcon);
+    showPicture(image, getBGTexture(), MARGIN_LEFT, 0);
+    showPicture(newIcon, item.isNew() ? getNewFlagTexture() : nullptr, newIconX, newIconY);
+}
+
+void CommonSelectListItemRenderer::showPicture(std::shared_ptr<engine::Image>& picture,
+                                               std::shared_ptr<engine::Texture> texture, float x, float y)
+{
+    if (!texture) {
+        if (picture) {
+            picture->setVisible(false);
         }
+        return;
     }
+    if (picture) {
+        if (picture->texture() != texture) {
+            picture->setTexture(std::move(texture));
+        }
+        picture->setVisible(true);
+    } else {
+        picture = std::make_shared<engine::Image>(std::move(texture));
+        addChild(picture);
+    }
+    picture->setPosition(x, y);
 }
 
 const model::ICommonSelectListItem& CommonSelectListItemRenderer::getDataItem() const
@@ -76,11 +87,17 @@ void CommonSelectListItemRenderer::drawText(const model::ICommonSelectListItem& 
 
 void CommonSelectListItemRenderer::disposeImages()
 {
+    // A recycled row keeps its pictures for its next data; they go with the row.
     for (auto* picture : {&image, &newIcon}) {
-        if (*picture) {
-            (*picture)->removeFromParent(true);
-            picture->reset();
+        if (!*picture) {
+            continue;
         }
+        if (!disposed()) {
+            (*picture)->setVisible(false);
+            continue;
+        }
+        (*picture)->removeFromParent(true);
+        picture->reset();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A row of the standard menu list: a button-like background, a "new" flag above the row for new
-// entries, and the entry's title. Subclasses supply the data item and the two pictures.
+// entries, and the entry's title. Subclasses supply the data item and the two pictures. A recycled
+// row shows its next data on the same pictures and title.
 
 #include "engine/display/Image.hpp"
 #include "engine/display/text/TextField.hpp"
@@ -21,8 +22,9 @@ public:
 
     CommonSelectListItemRenderer();
 
-    [[nodiscard]] const std::shared_ptr<engine::Image>& backgroundImage() const { return image; }
-    [[nodiscard]] const std::shared_ptr<engine::Image>& newFlagImage() const { return newIcon; }
+    // The pictures shown for the current data; null where it has none.
+    [[nodiscard]] std::shared_ptr<engine::Image> backgroundImage() const { return shown(image); }
+    [[nodiscard]] std::shared_ptr<engine::Image> newFlagImage() const { return shown(newIcon); }
     [[nodiscard]] const std::shared_ptr<engine::TextField>& titleField() const { return title_; }
 
 protected:
@@ -42,6 +44,15 @@ protected:
     std::shared_ptr<engine::Image> newIcon;
 
 private:
+    [[nodiscard]] static std::shared_ptr<engine::Image> shown(const std::shared_ptr<engine::Image>& picture)
+    {
+        return picture && picture->visible() ? picture : nullptr;
+    }
+    // Shows the texture in the picture at that place, making the picture at its first texture;
+    // hides it for none.
+    void showPicture(std::shared_ptr<engine::Image>& picture, std::shared_ptr<engine::Texture> texture,
+                     float x, float y);
+
     std::shared_ptr<engine::TextField> title_;
 };
 
