@@ -55,6 +55,8 @@ void AssistListItemRenderer::drawNewData()
     player_->start({}, ANIME);
     player_->setIsAutoPlay(true);
     player_->setIsRepeatMode(false);
+    // The slide-in's canvas, not its root, starts 32 from the row's left edge.
+    player_->layoutAtCenter();
     player_->display()->setX(PLAYER_X);
     addChild(player_->display());
     player_->play();

@@ -55,6 +55,8 @@ public:
     [[nodiscard]] ProjectPtr itemProject() const { return project; }
     [[nodiscard]] const common::CharIconManager& charIconManager() const;
     [[nodiscard]] const std::shared_ptr<AssistList>& list() const { return list_; }
+    // What the page was made with, for another page on the same host.
+    [[nodiscard]] const Services& pageServices() const { return services_; }
     // Called by a row: opens that player's detail.
     void onAssistDetailButtonTriggered(const std::shared_ptr<model::AssistInfo>& assist);
 
