@@ -232,6 +232,9 @@ private:
         for (const auto& scene : scenario.scenes) {
             ids.insert(scene.id);
         }
+        if (!scenario.scenes.empty()) {
+            firstScenes_[name] = scenario.scenes.front().id;
+        }
         for (const auto& jump : jumpsOf(scenario)) {
             if (jump.sceneId != adventure::scenario::JumpNode::END) {
                 jumps_.push_back({name,
@@ -243,13 +246,18 @@ private:
         }
     }
 
-    // Every jump of a sample scenario lands on a scene of a built scenario.
+    // Every jump of a sample scenario lands on a scene of a built scenario; one into another file
+    // names that file's first scene, where the player starts it.
     void checkJumps() const
     {
         for (const Jump& jump : jumps_) {
             const auto file = scenes_.find(jump.file);
             EXPECT_TRUE(file != scenes_.end() && file->second.contains(jump.sceneId))
                 << jump.from << ": no scene " << jump.sceneId << " in " << jump.file;
+            if (jump.file != jump.from && firstScenes_.contains(jump.file)) {
+                EXPECT_EQ(jump.sceneId, firstScenes_.at(jump.file))
+                    << jump.from << " jumps into " << jump.file;
+            }
         }
     }
 
@@ -292,6 +300,7 @@ private:
 
     const FileTree& tree_;
     std::map<std::string, std::set<std::string>> scenes_;
+    std::map<std::string, std::string> firstScenes_;
     std::vector<Jump> jumps_;
     engine::testing::GlTestContext gl_{64, 64};
     engine::SoundDecoder sounds_;

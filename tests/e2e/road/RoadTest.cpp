@@ -5,7 +5,11 @@
 #include "content/build/ContentBuilder.hpp"
 #include "vesk/OuterFrame.hpp"
 #include "vesk/adventure/Adventure.hpp"
+#include "vesk/adventure/display/ChoiceDialog.hpp"
+#include "vesk/adventure/display/DialogWithTransition.hpp"
+#include "vesk/adventure/display/LockedChoiceDialog.hpp"
 #include "vesk/adventure/display/UIFrame.hpp"
+#include "vesk/adventure/scenario/JumpNode.hpp"
 #include "vesk/adventure/Story.hpp"
 #include "vesk/adventure/display/MainStoryList.hpp"
 #include "vesk/adventure/display/StorySelector.hpp"
@@ -18,9 +22,12 @@
 #include "vesk/common/display/popup/OkDialog.hpp"
 #include "vesk/model/data/ScenarioSelectorItem.hpp"
 #include "vesk/model/data/StorySelectorItem.hpp"
+#include "vesk/sspjplayer/player/AnimePlayer.hpp"
+#include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
 
 #include "engine/display/text/TextField.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/List.hpp"
 #include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/ScrollText.hpp"
 #include "engine/ui/TextInput.hpp"
@@ -187,6 +194,51 @@ std::shared_ptr<adventure::Adventure> RoadTest::storyPlayer(const HeadlessClient
     return screen && screen->uiFrame() && screen->uiFrame()->initialized() ? screen : nullptr;
 }
 
+namespace {
+
+template <class Shown>
+std::shared_ptr<Shown> topPopUp(const HeadlessClient& client)
+{
+    const auto& shown = client.popUps().root()->children();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        if (auto found = std::dynamic_pointer_cast<Shown>(*it)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// At a scene's choice, the option the reader takes: the animated choice's first button, or the
+// first free row of the locked list; null while no choice shows.
+engine::DisplayObject* firstFreeOption(const HeadlessClient& client)
+{
+    if (const auto choice = topPopUp<adventure::display::ChoiceDialog>(client)) {
+        const auto button =
+            choice->player()
+                ? choice->player()->getPartByName(adventure::display::ChoiceDialog::BUTTON_NAMES[0])
+                : nullptr;
+        return button.get();
+    }
+    const auto wrapper = topPopUp<adventure::display::DialogWithTransition>(client);
+    const auto locked =
+        wrapper ? std::dynamic_pointer_cast<adventure::display::LockedChoiceDialog>(wrapper->dialogScreen())
+                : nullptr;
+    if (!locked || !locked->list()) {
+        return nullptr;
+    }
+    const auto& options = locked->list()->dataProvider();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const auto* option = std::any_cast<adventure::scenario::OptionNode>(&options[i]);
+        if (option != nullptr && !option->isLocked()) {
+            return locked->list()->rendererForIndex(static_cast<int>(i));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Taps on, taking the first free option at each choice.
 bool RoadTest::readStoryToEnd(HeadlessClient& client, const std::string& next)
 {
     if (!client.waitUntil([&] { return storyPlayer(client) != nullptr; })) {
@@ -204,7 +256,11 @@ bool RoadTest::readStoryToEnd(HeadlessClient& client, const std::string& next)
             if (frames % 60 == 1) {
                 client.pressSpace();
             }
-            client.tapOn(*screen->uiFrame()->textBox());
+            if (auto* option = firstFreeOption(client)) {
+                client.tapOn(*option);
+            } else {
+                client.tapOn(*screen->uiFrame()->textBox());
+            }
         }
         return false;
     });
@@ -226,18 +282,6 @@ bool RoadTest::tapOnUntil(HeadlessClient& client, const std::function<engine::Di
 }
 
 namespace {
-
-template <class Shown>
-std::shared_ptr<Shown> topPopUp(const HeadlessClient& client)
-{
-    const auto& shown = client.popUps().root()->children();
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        if (auto found = std::dynamic_pointer_cast<Shown>(*it)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The shown row of a list whose item the test picks, or null.
 template <class Item>
