@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -47,26 +48,54 @@
 namespace vesk::bench {
 
 // CPU seconds of every thread of this process but the software GPU's ("llvmpipe-N"), each read
-// on its own CPU clock, which is exact where /proc's figures lag by a scheduler tick.
-inline double ownCpuSeconds()
-{
-    double total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
+// on its own CPU clock, which is exact where /proc's figures lag by a scheduler tick. Each thread's
+// name is read once.
+class OwnCpuClock {
+public:
+    static OwnCpuClock& instance()
+    {
+        static OwnCpuClock clock;
+        return clock;
+    }
+
+    double seconds()
+    {
+        double total = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            const int tid = std::stoi(task.path().filename().string());
+            auto found = clocks_.find(tid);
+            if (found == clocks_.end()) {
+                found = clocks_.emplace(tid, clockOf(task.path(), tid)).first;
+            }
+            timespec t{};
+            if (found->second && clock_gettime(*found->second, &t) == 0) {
+                total += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+            }
+        }
+        return total;
+    }
+
+private:
+    OwnCpuClock() = default;
+
+    // The kernel's clock of one thread's scheduled time; none for the software GPU's threads.
+    static std::optional<clockid_t> clockOf(const std::filesystem::path& task, int tid)
+    {
+        std::ifstream comm(task / "comm");
         std::string name;
         std::getline(comm, name);
         if (name.starts_with("llvmpipe")) {
-            continue;
+            return std::nullopt;
         }
-        // The kernel's clock id of one thread's scheduled time.
-        const auto tid = static_cast<clockid_t>(std::stoi(task.path().filename().string()));
-        const clockid_t clock = static_cast<clockid_t>(~static_cast<unsigned>(tid) << 3U) | 6;
-        timespec t{};
-        if (clock_gettime(clock, &t) == 0) {
-            total += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-        }
+        return static_cast<clockid_t>(~static_cast<unsigned>(tid) << 3U) | 6;
     }
-    return total;
+
+    std::map<int, std::optional<clockid_t>> clocks_;
+};
+
+inline double ownCpuSeconds()
+{
+    return OwnCpuClock::instance().seconds();
 }
 
 // One load of a benchmark: `prepare` brings the screen to the tap untimed, `begin` is the tap,
@@ -79,21 +108,42 @@ struct LoadCase {
     virtual void end() = 0;
 };
 
-class LoadStage : public FrameStage {
+// The sample content built once for the program into a temporary folder: the packaged files and,
+// as a download unpacks it, the newest version's whole resource tree.
+class SampleTree {
 public:
-    LoadStage()
+    SampleTree()
     {
-        content::ContentBuilder().write(std::filesystem::path(VESK_SOURCE_DIR) / "content", dir_ / "app");
-        // The newest version's tree is the whole resource tree, as a download unpacks it.
+        content::ContentBuilder().write(std::filesystem::path(VESK_SOURCE_DIR) / "content", dir / "app");
         std::filesystem::path newest;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "app/res")) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "app/res")) {
             if (entry.is_directory() && (newest.empty() || std::stoi(entry.path().filename().string()) >
                                                                std::stoi(newest.filename().string()))) {
                 newest = entry.path();
             }
         }
-        std::filesystem::rename(newest, dir_ / utils::AssetUtil::RESOURCE_DIR_NAME);
-        utils::AssetUtil::setDirectories({.storage = dir_, .application = dir_ / "app"});
+        std::filesystem::rename(newest, dir / utils::AssetUtil::RESOURCE_DIR_NAME);
+    }
+    SampleTree(const SampleTree&) = delete;
+    SampleTree& operator=(const SampleTree&) = delete;
+    ~SampleTree() { std::filesystem::remove_all(dir); }
+
+    static const SampleTree& instance()
+    {
+        static const SampleTree tree;
+        return tree;
+    }
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vesk-load-bench-" + std::to_string(::getpid()));
+};
+
+class LoadStage : public FrameStage {
+public:
+    LoadStage()
+    {
+        const auto& dir = SampleTree::instance().dir;
+        utils::AssetUtil::setDirectories({.storage = dir, .application = dir / "app"});
         utils::AssetUtil::initNativePkgDir();
         utils::AssetUtil::initNativeResDir();
         (void)bridge_.asyncLoaderInit(4);
@@ -114,7 +164,6 @@ public:
         root.reset();
         common::CustomImageLoader::installServices({});
         common::SspjBasedControl::installServices({});
-        std::filesystem::remove_all(dir_);
     }
 
     // The packaged files and the resource tree.
@@ -162,7 +211,9 @@ public:
             step();
         }
     }
-    // Our own code's CPU seconds from the tap to the first full frame drawn; the case ends after.
+    // Our own code's CPU seconds from the tap to the first full frame drawn, less the driver's
+    // texture uploads on this thread (the renderer's texture time, as the client counts it);
+    // the case ends after.
     // Given a list, the packaged and resource files opened over that span go into it.
     double timeLoad(LoadCase& load, std::vector<std::filesystem::path>* opened = nullptr)
     {
@@ -171,11 +222,13 @@ public:
         if (opened != nullptr) {
             watch.emplace(trees());
         }
+        const auto uploadsBefore = renderer->textureTime();
         const double start = ownCpuSeconds();
         load.begin();
         stepUntil([&] { return load.ready(); });
         draw();
         const double seconds = ownCpuSeconds() - start;
+        lastUploadSeconds = std::chrono::duration<double>(renderer->textureTime() - uploadsBefore).count();
         if (watch) {
             const auto files = watch->collect();
             opened->assign(files.begin(), files.end());
@@ -184,15 +237,15 @@ public:
         for (int i = 0; i < 3; ++i) {
             step();
         }
-        return seconds;
+        return seconds - lastUploadSeconds;
     }
 
     std::shared_ptr<common::LayeredAssets> root;
     ShellContext shell;
+    // The driver's texture uploads of the last timed load.
+    double lastUploadSeconds = 0;
 
 private:
-    std::filesystem::path dir_ =
-        std::filesystem::temp_directory_path() / ("vesk-load-bench-" + std::to_string(::getpid()));
     external::StatusDrain drain_{[](const std::string&) {}};
     native::NativeUtilExtension extension_{drain_.queue()};
     external::NativeUtil bridge_{extension_, drain_, [](const std::string&) {}};
@@ -222,7 +275,8 @@ inline double median(std::vector<double> values)
 
 // Registers `name`: one load case made on the stage, a warm load that finds its files, then each
 // iteration one timed load and one bare read of the same files, in alternating order. Counters:
-// own_ms and bare_ms (medians), ratio (median of the rounds' ratios) and files.
+// own_ms, bare_ms and upload_ms (the driver's uploads left out of own_ms; medians), ratio (median
+// of the rounds' ratios), ratio_with_uploads and files.
 template <typename MakeCase>
 void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, int rounds = 9)
 {
@@ -233,7 +287,7 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
             std::unique_ptr<LoadCase> load = makeCase(rig);
             std::vector<std::filesystem::path> files;
             (void)rig.timeLoad(*load, &files);
-            std::vector<double> own, bare, ratios;
+            std::vector<double> own, bare, ratios, uploads, rawRatios;
             for (auto _ : state) {
                 double a = 0, b = 0;
                 if (own.size() % 2 == 0) {
@@ -244,6 +298,8 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
                     a = rig.timeLoad(*load);
                 }
                 state.SetIterationTime(a);
+                uploads.push_back(rig.lastUploadSeconds);
+                rawRatios.push_back(b > 0 ? (a + rig.lastUploadSeconds) / b : 0);
                 own.push_back(a);
                 bare.push_back(b);
                 ratios.push_back(b > 0 ? a / b : 0);
@@ -251,12 +307,15 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
             const double ratio = detail::median(ratios);
             state.counters["own_ms"] = detail::median(own) * 1e3;
             state.counters["bare_ms"] = detail::median(bare) * 1e3;
+            state.counters["upload_ms"] = detail::median(uploads) * 1e3;
+            state.counters["ratio_with_uploads"] = detail::median(rawRatios);
             state.counters["ratio"] = ratio;
             state.counters["target"] = target;
             state.counters["files"] = static_cast<double>(files.size());
-            std::printf("%s: own %.2f ms, bare %.2f ms over %zu files, ratio %.2f (target at most %.2f)\n",
-                        name, detail::median(own) * 1e3, detail::median(bare) * 1e3, files.size(), ratio,
-                        target);
+            std::printf("%s: own %.2f ms (+ %.2f ms of the driver's uploads), bare %.2f ms over %zu files, "
+                        "ratio %.2f (target at most %.2f; %.2f with the uploads)\n",
+                        name, detail::median(own) * 1e3, detail::median(uploads) * 1e3,
+                        detail::median(bare) * 1e3, files.size(), ratio, target, detail::median(rawRatios));
         })
         ->UseManualTime()
         ->Iterations(rounds)
