@@ -10,3 +10,6 @@ target_include_directories(chainbattle_scene_bench PRIVATE ${PROJECT_SOURCE_DIR}
 target_compile_definitions(chainbattle_scene_bench PRIVATE VESK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
 vesk_load_bench(enemy_load_bench ${CMAKE_CURRENT_LIST_DIR}/EnemyLoadBench.cpp)
 vesk_load_bench(battle_open_bench ${CMAKE_CURRENT_LIST_DIR}/BattleOpenBench.cpp)
+vesk_bench(chainbattle_puzzle_bench ${CMAKE_CURRENT_LIST_DIR}/PuzzleBench.cpp)
+target_link_libraries(chainbattle_puzzle_bench PRIVATE vesk_client deps::box2d)
+target_include_directories(chainbattle_puzzle_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)

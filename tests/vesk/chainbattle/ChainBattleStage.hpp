@@ -6,7 +6,6 @@
 
 #include "vesk/chainbattle/ChainBattle.hpp"
 #include "vesk/chainbattle/ChainBattleTimer.hpp"
-#include "vesk/chainbattle/IBattleScene.hpp"
 #include "vesk/chainbattle/NormalSphere.hpp"
 #include "vesk/chainbattle/SpecialSphere.hpp"
 #include "vesk/chainbattle/enum/ColorSphereType.hpp"
@@ -16,6 +15,7 @@
 #include "engine/display/TouchPhase.hpp"
 #include "engine/physics/PhysicsSpace.hpp"
 
+#include "FakeBattleScene.hpp"
 #include "SceneStage.hpp"
 #include "particle/RadialEmitter.hpp"
 #include "support/FakeAssets.hpp"
@@ -24,29 +24,6 @@
 #include <random>
 
 namespace vesk::chainbattle::testing {
-
-// Stands in for the side-view scene: records start, play and stop, and raises events when told.
-class FakeScene : public engine::DisplayObjectContainer {
-public:
-    class Handle : public IBattleScene {
-    public:
-        explicit Handle(std::shared_ptr<FakeScene> scene) : scene_(std::move(scene)) {}
-        [[nodiscard]] std::shared_ptr<engine::DisplayObject> view() const override { return scene_; }
-        void start() override { ++scene_->starts; }
-        void play() override { ++scene_->plays; }
-        void stop() override { ++scene_->stops; }
-
-    private:
-        std::shared_ptr<FakeScene> scene_;
-    };
-
-    void raise(const char* event) { dispatchEventWith(event); }
-
-    int starts = 0;
-    int plays = 0;
-    int stops = 0;
-    std::shared_ptr<engine::Texture> background;
-};
 
 // Uniform numbers from a script, then from a seeded engine.
 class ScriptedRandom {
@@ -101,11 +78,7 @@ protected:
         services.random = [this] { return random.next(); };
         BattleSceneFactory factory;
         if (!realScene) {
-            factory = [this](const BattleSceneParts& parts) {
-                scene = std::make_shared<FakeScene>();
-                scene->background = parts.background;
-                return std::make_shared<FakeScene::Handle>(scene);
-            };
+            factory = fakeSceneFactory(scene);
         }
         puzzle = std::make_shared<ChainBattle>(
             bundle(), assets, std::make_shared<ChainBattleSspjProjectsBean>(projects), battle, score,
