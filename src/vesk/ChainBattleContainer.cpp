@@ -454,6 +454,11 @@ void ChainBattleContainer::dispose()
     projectLoader_.reset();
     chain_.reset();
     puzzle_ = {};
+    // The record's resources are the record's: a screen kept after its end holds none of them.
+    assetManager_.reset();
+    soundAssets_.reset();
+    kept_.reset();
+    record_.reset();
     engine::Component::dispose();
 }
 
