@@ -2,26 +2,35 @@
 // the devserver on a loopback port with its database in the data folder, the client headless in
 // this process. The player taps through the logo, the download's notice, the caution, the title,
 // the terms and the sign-up form into the first screen, reads the prologue, then the first chapter's
-// first story from the forced story menu, and goes home through the unlock pop-ups; a second start
-// on the same folder downloads nothing and is let in as a known device.
+// first story from the forced story menu, taking the prologue's free choice and the first story's
+// locked choice with her starter key, and goes home through the unlock pop-ups; a second start on
+// the same folder downloads nothing and is let in as a known device.
 // The faults: the devserver gone after the boot, a pack cut mid-body, a client stopped during
 // the unpack.
 
 #include "e2e/road/RoadTest.hpp"
 
+#include "devserver/db/Database.hpp"
 #include "devserver/game/Faults.hpp"
+#include "devserver/game/ModelStore.hpp"
 #include "native/platformutil/KeyValueStore.hpp"
 #include "native/platformutil/LinuxPlatformContext.hpp"
 #include "vesk/OuterFrame.hpp"
 #include "vesk/adventure/Adventure.hpp"
 #include "vesk/adventure/Story.hpp"
+#include "vesk/adventure/display/ChoiceDialog.hpp"
+#include "vesk/adventure/display/DialogWithTransition.hpp"
+#include "vesk/adventure/display/LockedChoiceDialog.hpp"
 #include "vesk/adventure/display/StorySelector.hpp"
 #include "vesk/adventure/display/StoryTutorial.hpp"
 #include "vesk/common/display/popup/OkDialog.hpp"
+#include "vesk/common/display/popup/YesNoDialog.hpp"
 #include "vesk/adventure/display/UIFrame.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/sspjplayer/player/PartAnimePlayer.hpp"
 
+#include "engine/display/text/TextField.hpp"
+#include "engine/ui/List.hpp"
 #include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/ScrollText.hpp"
 
@@ -31,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <tuple>
 
 namespace vesk {
@@ -44,6 +54,19 @@ using e2e::readFile;
 using e2e::WIFI_NOTICE_BUTTON;
 
 constexpr const char* RETRY_BUTTON = "再度実行する";
+// The new player's starter key, which opens a locked choice of the first chapter's first story.
+constexpr std::int64_t STARTER_KEY = 207;
+
+// What a reading met on its way: the free choices and locked lists it took and the messages of the
+// key questions and notices it answered.
+struct Reading {
+    int freeChoices = 0;
+    int lockedLists = 0;
+    std::vector<std::string> messages;
+    // Rows tapped, per list.
+    std::map<const void*, std::set<int>> tried;
+    std::set<const void*> answered;
+};
 
 class FirstRunE2ETest : public e2e::RoadTest {
 protected:
@@ -96,6 +119,129 @@ protected:
             std::count_if(fs::recursive_directory_iterator(res), {},
                           [](const auto& entry) { return entry.is_regular_file(); }));
     }
+    // The message of a question or notice once its opening has played, else none.
+    static std::optional<std::string> openedMessage(const common::PopUpDialogBase& dialog)
+    {
+        std::shared_ptr<engine::DisplayObject> field;
+        if (const auto* notice = dynamic_cast<const common::OkDialog*>(&dialog)) {
+            field = notice->messageField();
+        } else if (const auto* question = dynamic_cast<const common::YesNoDialog*>(&dialog)) {
+            const auto* group =
+                dynamic_cast<const engine::DisplayObjectContainer*>(question->messageGroup().get());
+            if (group == nullptr || !group->visible() || group->numChildren() == 0) {
+                return std::nullopt;
+            }
+            field = group->childAt(group->numChildren() - 1);
+        }
+        const auto text = std::dynamic_pointer_cast<engine::TextField>(field);
+        return text && text->visible() ? std::optional(text->text()) : std::nullopt;
+    }
+    // Takes what the story asks for, when it asks: answers a key question yes and a notice OK,
+    // taps the first button of a free choice, and on a locked list the first locked row not tried
+    // yet (then a free one). The first choice and list of each kind are pictured.
+    static bool takeChoice(e2e::HeadlessClient& client, Reading& reading, const fs::path& choiceShot,
+                           const fs::path& listShot)
+    {
+        const auto& shown = client.popUps().root()->children();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+            if (const auto dialog = std::dynamic_pointer_cast<common::PopUpDialogBase>(*it)) {
+                if (const auto message = openedMessage(*dialog);
+                    message && reading.answered.insert(dialog.get()).second) {
+                    reading.messages.push_back(*message);
+                    if (reading.messages.size() == 1) {
+                        client.saveSnapshot(fs::path(listShot).replace_extension().string() +
+                                            "_question.png");
+                    }
+                    (void)client.tapObject(std::dynamic_pointer_cast<common::YesNoDialog>(dialog)
+                                               ? "popup_yes_btn"
+                                               : "popup_ok_btn");
+                }
+                return true;
+            }
+            if (const auto choice = std::dynamic_pointer_cast<adventure::display::ChoiceDialog>(*it)) {
+                if (!choice->chosen() && choice->player() && !choice->player()->isPlaying()) {
+                    if (reading.freeChoices++ == 0) {
+                        client.saveSnapshot(choiceShot);
+                    }
+                    client.tapOn(
+                        *choice->player()->getPartByName(adventure::display::ChoiceDialog::BUTTON_NAMES[0]));
+                }
+                return true;
+            }
+            if (const auto wrapper =
+                    std::dynamic_pointer_cast<adventure::display::DialogWithTransition>(*it)) {
+                const auto list = std::dynamic_pointer_cast<adventure::display::LockedChoiceDialog>(
+                    wrapper->dialogScreen());
+                if (list && list->list() && !wrapper->isTransitionActive() &&
+                    list->list()->selectedIndex() < 0) {
+                    auto& tried = reading.tried[list.get()];
+                    if (tried.empty() && reading.lockedLists++ == 0) {
+                        client.saveSnapshot(listShot);
+                    }
+                    tapARow(client, *list->list(), tried);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+    static void tapARow(e2e::HeadlessClient& client, engine::List& list, std::set<int>& tried)
+    {
+        const auto& items = list.dataProvider();
+        std::optional<int> pick;
+        for (int pass = 0; pass < 2 && !pick; ++pass) {
+            for (int i = 0; i < static_cast<int>(items.size()) && !pick; ++i) {
+                const auto* option =
+                    std::any_cast<adventure::scenario::OptionNode>(&items[static_cast<std::size_t>(i)]);
+                if (option != nullptr && option->isLocked() == (pass == 0) && !tried.contains(i)) {
+                    pick = i;
+                }
+            }
+        }
+        if (!pick) {
+            return;
+        }
+        if (auto* row = list.rendererForIndex(*pick)) {
+            tried.insert(*pick);
+            client.tapOn(*row);
+        }
+    }
+    // Reads the story on the story player to its end like readStoryToEnd, taking its choices.
+    static bool readTakingChoices(e2e::HeadlessClient& client, Reading& reading, const fs::path& choiceShot,
+                                  const fs::path& listShot)
+    {
+        if (!client.waitUntil([&] { return storyPlayer(client) != nullptr; })) {
+            ADD_FAILURE() << "the story player does not take taps";
+            return false;
+        }
+        const auto screen = storyPlayer(client);
+        int frames = 0;
+        return client.waitUntil([&] {
+            if (client.settledScreenId() == adventure::Story::SCREEN_NAME && !screen->parent()) {
+                return true;
+            }
+            if (screen->disposed() || screen->stage() == nullptr || frames++ % 15 != 0) {
+                return false;
+            }
+            if (!takeChoice(client, reading, choiceShot, listShot)) {
+                client.tapOn(*screen->uiFrame()->textBox());
+            }
+            return false;
+        });
+    }
+    static std::string uiidOf(const e2e::HeadlessClient& client)
+    {
+        auto uiid = readFile(client.storageDirectory() / native::LinuxPlatformContext::kUiidFileName);
+        uiid.erase(uiid.find_last_not_of(" \n") + 1);
+        return uiid;
+    }
+    // Her stock of the key item on the devserver.
+    [[nodiscard]] std::int64_t keysOnServer(std::int64_t playerId)
+    {
+        devserver::Database db((data() / "devserver.db").string());
+        return devserver::ModelStore(db).itemCount(playerId, STARTER_KEY);
+    }
+
     // The new player's prologue on the story player: her given name in its first paragraph, no
     // home button; she taps it to its end, which reports the end once, stores its flag and closes
     // into the story list.
@@ -115,7 +261,11 @@ protected:
         EXPECT_EQ(hud.textBox()->text().find("{0}"), std::string::npos);
         client.saveSnapshot(shot("first_run_prologue"));
 
-        ASSERT_TRUE(readStoryToEnd(client)) << why(client);
+        Reading reading;
+        ASSERT_TRUE(readTakingChoices(client, reading, shot("prologue_choice"), shot("prologue_list")))
+            << why(client);
+        EXPECT_EQ(reading.freeChoices, 1) << "the prologue's free choice";
+        EXPECT_EQ(reading.lockedLists, 0);
         EXPECT_EQ(server().game().requestCount(data::CmdEndStory::CMD), 1);
         EXPECT_EQ(stored(client, "tutorialFlags").value_or("").find("0thStoryTutorial") != std::string::npos,
                   true);
@@ -158,7 +308,23 @@ protected:
         const auto reader = storyPlayer(client);
         EXPECT_EQ(reader->initialScenarioId(), "story_main/story_main_01/story_main_01_01");
         EXPECT_TRUE(reader->disableExitButton());
-        ASSERT_TRUE(readStoryToEnd(client)) << why(client);
+        const auto playerId = server().players().findByUiid(uiidOf(client))->id;
+        EXPECT_EQ(keysOnServer(playerId), 1) << "the starter key";
+        Reading reading;
+        ASSERT_TRUE(readTakingChoices(client, reading, shot("story_choice"), shot("locked_list")))
+            << why(client);
+        EXPECT_GE(reading.lockedLists, 1);
+        ASSERT_FALSE(reading.messages.empty());
+        EXPECT_EQ(reading.messages.front(),
+                  "図書館の鍵\u3000×\u30001\n\nキーを消費してストーリーを読みますか？");
+        EXPECT_EQ(server().game().requestCount(data::CmdUnlockStorySelection::CMD), 1) << "one unlock";
+        const auto unlock = std::dynamic_pointer_cast<const data::CmdUnlockStorySelection>(
+            server().game().lastRequest(data::CmdUnlockStorySelection::CMD));
+        ASSERT_TRUE(unlock);
+        EXPECT_EQ(unlock->scriptId, std::optional<std::string>(reader->initialScenarioId()));
+        EXPECT_EQ(unlock->keyItemId, STARTER_KEY);
+        EXPECT_EQ(keysOnServer(playerId), 0) << "the devserver spent her key";
+        EXPECT_EQ(reader->keyStockDic().at(STARTER_KEY), 0);
         EXPECT_TRUE(stored(client, "tutorialFlags").value_or("").find("1stStoryTutorial") !=
                     std::string::npos);
 
@@ -221,8 +387,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
         EXPECT_EQ(stored(*client, "resVersion"), std::to_string(latestVersion()));
         const auto login = stored(*client, "loginData");
         ASSERT_TRUE(login);
-        uiid = readFile(client->storageDirectory() / native::LinuxPlatformContext::kUiidFileName);
-        uiid.erase(uiid.find_last_not_of(" \n") + 1);
+        uiid = uiidOf(*client);
         const auto player = server().players().findByUiid(uiid);
         ASSERT_TRUE(player) << "the devserver bound the device to the new player";
         const auto json = nlohmann::json::parse(*login);
