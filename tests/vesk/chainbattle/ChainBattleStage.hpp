@@ -82,7 +82,13 @@ protected:
         }
         puzzle = std::make_shared<ChainBattle>(
             bundle(), assets, std::make_shared<ChainBattleSspjProjectsBean>(projects), battle, score,
-            [this] { ++wins; }, [this] { ++losses; }, services, factory);
+            [this] {
+                ++wins;
+                if (onWin) {
+                    onWin();
+                }
+            },
+            [this] { ++losses; }, services, factory);
         stage->addChild(puzzle);
     }
     // Starts the battle and plays the scene's entrance and the turn's fade-in.
@@ -198,6 +204,8 @@ protected:
     std::shared_ptr<FakeScene> scene;
     std::shared_ptr<ChainBattle> puzzle;
     int wins = 0;
+    // Runs after the count of a win, as the battle screen's hand-over would.
+    std::function<void()> onWin;
     int losses = 0;
 };
 

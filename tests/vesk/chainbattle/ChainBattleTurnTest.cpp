@@ -360,10 +360,16 @@ TEST_F(ChainBattleTurnTest, TheScenesOutcomesReachTheCallbacksAndItsHitPointsThe
     scene->raise(AvatarBattleScreen::CHAIN_BATTLE_HP_UPDATE);
     frames(31);
     EXPECT_EQ(puzzle->header()->hp(), 250);
-    scene->raise(AvatarBattleScreen::CHAIN_BATTLE_WIN);
     scene->raise(AvatarBattleScreen::CHAIN_BATTLE_LOSE);
-    EXPECT_EQ(wins, 1);
     EXPECT_EQ(losses, 1);
+    // The screen takes the puzzle off and disposes it from inside the win.
+    onWin = [this] { puzzle->removeFromParent(true); };
+    scene->raise(AvatarBattleScreen::CHAIN_BATTLE_WIN);
+    EXPECT_EQ(wins, 1);
+    EXPECT_TRUE(puzzle->disposed());
+    scene->raise(AvatarBattleScreen::CHAIN_BATTLE_WIN);
+    EXPECT_EQ(wins, 1);
+    frames(30);
 }
 
 TEST_F(ChainBattleTurnTest, ADisposedPuzzleDoesNothingMoreWithItsCallsPending)
