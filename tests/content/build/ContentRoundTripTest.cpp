@@ -683,9 +683,9 @@ TEST_F(ContentRoundTripTest, TheStoryPlayersHudLiesWhereItsTextAndTapsExpectIt)
 
 // The choice of the story player drawn by the client's own player: "menu_close" ends on a frame of
 // the closed HUD without plates; the six plates stand one above the other once "adventure_select_open"
-// has played, with the HUD's own parts hidden, and fade out by the end of "adventure_select_close".
-// The plain plate is light under a free option's black text, each character's plate dark under a
-// locked option's white text, and no two plates alike.
+// has played, rose under the buttons' white labels, with the HUD's own parts hidden, and fade out by
+// the end of "adventure_select_close". Of the list's plates, the plain one is light under a free
+// option's black text, each character's dark under a locked option's white text, and no two alike.
 TEST_F(ContentRoundTripTest, TheChoicePlatesOpenAndCloseOverAHiddenHud)
 {
     const FileTree& res = built_->res.back().tree;
@@ -696,7 +696,8 @@ TEST_F(ContentRoundTripTest, TheChoicePlatesOpenAndCloseOverAHiddenHud)
     EXPECT_LT(brightness(PlainPack::at(closedHud, 200, plateY[0])), 30) << "no plate yet";
     const engine::Pixels opened = adv.shot("adventure", 36);
     for (const int y : plateY) {
-        EXPECT_GT(brightness(PlainPack::at(opened, 200, y)), 600) << "a light plate at y " << y;
+        const auto plate = PlainPack::at(opened, 200, y);
+        EXPECT_GT(plate[0], plate[2] + 40) << "a rose button at y " << y;
         EXPECT_LT(brightness(PlainPack::at(opened, 200, y + 58)), 30) << "a gap below the plate at y " << y;
     }
     EXPECT_LT(brightness(PlainPack::at(opened, 568, 52)), 30) << "the menu button is hidden";
