@@ -476,8 +476,12 @@ TEST_F(BattleRoadE2ETest, RefusedOrLeftByAnotherRoadABattleWritesNothingAndItsRe
     // A battle that plays is left by the return to the title: nothing stays loaded or registered.
     failing = false;
     const auto errorsBefore = client->errors().size();
-    auto playing = openBattle(*client, battleRecord(testing::battleData()));
+    // Its background's name leaves the background folder: no picture, though the file it names exists.
+    auto leaving = testing::battleData();
+    leaving->bgImage = "../background/bg_battle_001";
+    auto playing = openBattle(*client, battleRecord(leaving));
     ASSERT_TRUE(playing) << why(*client);
+    EXPECT_FALSE(playing->args.assetManager->getTexture(ChainBattleContainer::BG_IMAGE));
     background = playing->args.assetManager;
     EXPECT_EQ(soundsRegistered(), 99U);
     playing.reset();
