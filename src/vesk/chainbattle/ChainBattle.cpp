@@ -93,6 +93,9 @@ ChainBattle::ChainBattle(Bundle bundle, std::shared_ptr<utils::IAssetManager> as
     if (!services_.players.juggler) {
         throw engine::Error("ChainBattle needs a scheduler");
     }
+    if (!battle_ || !battle_->partyBean) {
+        throw engine::Error("ChainBattle needs a battle with a party");
+    }
     if (!services_.random) {
         services_.random = &utils::GameUtil::random;
     }

@@ -89,8 +89,8 @@ public:
 
     // Keeps its arguments and builds nothing; the set-up runs when it is first put on the stage.
     // The quest score is updated in place and must outlive the puzzle. `services` reach the scene
-    // and give the puzzle its scheduler (required) and the battle's random source; without a
-    // factory the scene is the real `AvatarBattleScreen`.
+    // and give the puzzle its scheduler and the battle's random source; without a factory the
+    // scene is the real `AvatarBattleScreen`. Throws Error without a scheduler or a party.
     ChainBattle(Bundle bundle, std::shared_ptr<utils::IAssetManager> assetManager,
                 std::shared_ptr<ChainBattleSspjProjectsBean> projects,
                 std::shared_ptr<ChainBattleBean> battle, model::QuestScore& questScore,

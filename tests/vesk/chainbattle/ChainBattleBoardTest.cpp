@@ -312,6 +312,9 @@ TEST_F(ChainBattleBoardTest, AMissingBundleEntryRaisesTheRuntimesError)
     }
     bad->dispose();
     EXPECT_THROW(ChainBattle(bundle(), assets, nullptr, battle, score, nullptr, nullptr, {}), engine::Error);
+    EXPECT_THROW(ChainBattle(bundle(), assets, nullptr, std::make_shared<ChainBattleBean>(), score, nullptr,
+                             nullptr, services),
+                 engine::Error);
 }
 
 } // namespace
