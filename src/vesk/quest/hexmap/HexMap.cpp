@@ -433,7 +433,7 @@ void HexMap::startBattle()
                 tutorial->addEventListener(engine::DisplayObject::REMOVED_FROM_STAGE, [this](engine::Event&) {
                     delayCall([](HexMap& self) { self.handOverToBattle(); }, 0);
                 }));
-            popUps->addPopUp(tutorial);
+            addPopUp(*popUps, tutorial);
             Vesk::completeTutorial(BATTLE_TUTORIAL_FLAG);
             return;
         }
@@ -487,7 +487,7 @@ void HexMap::onStopButton()
                                                 onMenuChosen(label);
                                             }));
     if (popUps != nullptr) {
-        popUps->addPopUp(dialog);
+        addPopUp(*popUps, dialog);
     }
 }
 
@@ -497,6 +497,7 @@ void HexMap::onMenuChosen(const std::string& label)
         auto question = std::make_shared<common::YesNoDialog>(
             assets()->getProject(common::Projects::POPUP().id), RETIRE_QUESTION);
         auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
+        keepPopUp(question);
         common::showPopUp(engine::PopUpManager::current(), question, [weak](int result) {
             const auto alive = weak.lock();
             if (!alive || alive->disposed()) {
@@ -540,7 +541,7 @@ void HexMap::openVolumePanel()
         dialog->addEventListener(engine::DisplayObject::REMOVED_FROM_STAGE, [this](engine::Event&) {
             delayCall([](HexMap& self) { self.resumeWalk(); }, 0);
         }));
-    popUps->addPopUp(dialog);
+    addPopUp(*popUps, dialog);
     dialog->open();
 }
 
@@ -580,6 +581,29 @@ void HexMap::showAvatar()
     delayCall([](HexMap& self) { self.showAvatar(); }, AVATAR_RETRY);
 }
 
+void HexMap::keepPopUp(const std::shared_ptr<engine::DisplayObject>& popUp)
+{
+    std::erase_if(popUps_, [](const auto& kept) { return kept.expired(); });
+    popUps_.push_back(popUp);
+}
+
+void HexMap::addPopUp(engine::PopUpManager& popUps, const std::shared_ptr<engine::DisplayObject>& popUp)
+{
+    keepPopUp(popUp);
+    popUps.addPopUp(popUp);
+}
+
+void HexMap::removePopUps()
+{
+    auto* popUps = engine::PopUpManager::current();
+    for (const auto& weak : std::exchange(popUps_, {})) {
+        const auto shown = weak.lock();
+        if (shown && popUps != nullptr && popUps->isPopUp(*shown)) {
+            popUps->removePopUp(*shown, true);
+        }
+    }
+}
+
 void HexMap::dispose()
 {
     if (disposed()) {
@@ -595,6 +619,8 @@ void HexMap::dispose()
     group_.reset();
     listeners_.clear();
     loadListeners_.clear();
+    // A menu, question, volume panel or tutorial still up would lie over the next screen.
+    removePopUps();
     loader_.reset();
     composing_.reset();
     if (walker_) {

@@ -4,7 +4,8 @@
 // avatar from stop to stop at each tap. Treasure is counted and picked up, an enemy or boss hands
 // the run's record to "battle", a page passage turns the page and the goal hands it to "win"; the
 // stop menu retires (80310, then "close" to the quest area). Back from a won battle it rebuilds the
-// page with the passed hexes plain. Every timed step and reply reaches nothing once it is disposed.
+// page with the passed hexes plain. Every timed step and reply reaches nothing once it is disposed,
+// and the pop-ups it put up go with it.
 
 #include "vesk/common/display/IGameScreen.hpp"
 #include "vesk/quest/data/hex/HexMapData.hpp"
@@ -21,6 +22,7 @@
 
 namespace vesk::engine {
 class DelayedCall;
+class PopUpManager;
 class Renderer;
 class Touch;
 } // namespace vesk::engine
@@ -152,6 +154,10 @@ private:
     void openVolumePanel();
     void retire();
     void showAvatar();
+    // Puts up a pop-up of the board's own, which goes when the board does.
+    void keepPopUp(const std::shared_ptr<engine::DisplayObject>& popUp);
+    void addPopUp(engine::PopUpManager& popUps, const std::shared_ptr<engine::DisplayObject>& popUp);
+    void removePopUps();
     // A call that runs only while the screen is alive and not disposed.
     [[nodiscard]] std::function<void()> guarded(std::function<void(HexMap&)> callback);
     void delayCall(std::function<void(HexMap&)> callback, double delay);
@@ -178,6 +184,7 @@ private:
     bool isBattleStarted_ = false;
     std::shared_ptr<engine::DisplayObjectContainer> effectLayer_;
     std::vector<std::shared_ptr<engine::DelayedCall>> effectDelayedCalls_;
+    std::vector<std::weak_ptr<engine::DisplayObject>> popUps_;
     std::shared_ptr<HexMapStatus> statusUI_;
     std::shared_ptr<LoadingDialog> loadingDialog_;
     std::unique_ptr<metrics::TimingMetrics> timingMetrics_;
