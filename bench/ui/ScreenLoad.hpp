@@ -98,6 +98,14 @@ inline double ownCpuSeconds()
     return OwnCpuClock::instance().seconds();
 }
 
+// This thread's CPU seconds.
+inline double mainThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One load of a benchmark: `prepare` brings the screen to the tap untimed, `begin` is the tap,
 // `ready` the state of its first full frame, `end` leaves and disposes what was made.
 struct LoadCase {
@@ -224,10 +232,12 @@ public:
         }
         const auto uploadsBefore = renderer->textureTime();
         const double start = ownCpuSeconds();
+        const double mainStart = mainThreadSeconds();
         load.begin();
         stepUntil([&] { return load.ready(); });
         draw();
         const double seconds = ownCpuSeconds() - start;
+        lastMainSeconds = mainThreadSeconds() - mainStart;
         lastUploadSeconds = std::chrono::duration<double>(renderer->textureTime() - uploadsBefore).count();
         if (watch) {
             const auto files = watch->collect();
@@ -242,8 +252,10 @@ public:
 
     std::shared_ptr<common::LayeredAssets> root;
     ShellContext shell;
-    // The driver's texture uploads of the last timed load.
+    // The driver's texture uploads of the last timed load, and this thread's share of its time
+    // (uploads included).
     double lastUploadSeconds = 0;
+    double lastMainSeconds = 0;
 
 private:
     external::StatusDrain drain_{[](const std::string&) {}};
@@ -275,8 +287,9 @@ inline double median(std::vector<double> values)
 
 // Registers `name`: one load case made on the stage, a warm load that finds its files, then each
 // iteration one timed load and one bare read of the same files, in alternating order. Counters:
-// own_ms, bare_ms and upload_ms (the driver's uploads left out of own_ms; medians), ratio (median
-// of the rounds' ratios), ratio_with_uploads and files.
+// own_ms, bare_ms, upload_ms (the driver's uploads left out of own_ms) and main_thread_ms (this
+// thread's share, uploads included; medians), ratio (median of the rounds' ratios),
+// ratio_with_uploads and files.
 template <typename MakeCase>
 void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, int rounds = 9)
 {
@@ -287,7 +300,7 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
             std::unique_ptr<LoadCase> load = makeCase(rig);
             std::vector<std::filesystem::path> files;
             (void)rig.timeLoad(*load, &files);
-            std::vector<double> own, bare, ratios, uploads, rawRatios;
+            std::vector<double> own, bare, ratios, uploads, rawRatios, mains;
             for (auto _ : state) {
                 double a = 0, b = 0;
                 if (own.size() % 2 == 0) {
@@ -299,6 +312,7 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
                 }
                 state.SetIterationTime(a);
                 uploads.push_back(rig.lastUploadSeconds);
+                mains.push_back(rig.lastMainSeconds);
                 rawRatios.push_back(b > 0 ? (a + rig.lastUploadSeconds) / b : 0);
                 own.push_back(a);
                 bare.push_back(b);
@@ -308,6 +322,7 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
             state.counters["own_ms"] = detail::median(own) * 1e3;
             state.counters["bare_ms"] = detail::median(bare) * 1e3;
             state.counters["upload_ms"] = detail::median(uploads) * 1e3;
+            state.counters["main_thread_ms"] = detail::median(mains) * 1e3;
             state.counters["ratio_with_uploads"] = detail::median(rawRatios);
             state.counters["ratio"] = ratio;
             state.counters["target"] = target;
