@@ -1,7 +1,8 @@
 #pragma once
 // The baselines of the load benchmarks: the files a load opened, watched with inotify, read again
 // with the bare readers alone: LZ4 for the "z" containers and the RQZ layout, pugixml for their
-// XML and for plain XML, libjpeg and libpng for the pictures, plain reads for the rest.
+// XML and for plain XML, libjpeg and libpng for the pictures, plain reads for the rest. Decoded
+// pixels go to buffers that are not cleared first.
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,13 +87,19 @@ private:
 
 namespace detail {
 
-inline std::vector<char> lz4Block(const std::string& bytes, std::size_t headerSize, std::size_t plainSize)
+// The plain bytes of an LZ4 block, in a buffer that is not cleared first, as a decoder needs.
+struct PlainBlock {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+};
+
+inline PlainBlock lz4Block(const std::string& bytes, std::size_t headerSize, std::size_t plainSize)
 {
-    std::vector<char> plain(plainSize);
+    PlainBlock plain{std::make_unique_for_overwrite<char[]>(plainSize), 0};
     const int written =
-        LZ4_decompress_safe(bytes.data() + headerSize, plain.data(),
+        LZ4_decompress_safe(bytes.data() + headerSize, plain.bytes.get(),
                             static_cast<int>(bytes.size() - headerSize), static_cast<int>(plainSize));
-    plain.resize(written < 0 ? 0 : static_cast<std::size_t>(written));
+    plain.size = written < 0 ? 0 : static_cast<std::size_t>(written);
     return plain;
 }
 
@@ -112,15 +120,16 @@ inline std::size_t decodeJpeg(const std::string& bytes)
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(info.output_width) * info.output_height * 4);
+    const std::size_t size = static_cast<std::size_t>(info.output_width) * info.output_height * 4;
+    const auto pixels = std::make_unique_for_overwrite<unsigned char[]>(size);
     while (info.output_scanline < info.output_height) {
         unsigned char* row =
-            pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
+            pixels.get() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return pixels.size();
+    return size;
 }
 
 inline std::size_t decodePng(const std::string& bytes)
@@ -131,9 +140,10 @@ inline std::size_t decodePng(const std::string& bytes)
         return 0;
     }
     image.format = PNG_FORMAT_BGRA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    return pixels.size();
+    const std::size_t size = PNG_IMAGE_SIZE(image);
+    const auto pixels = std::make_unique_for_overwrite<unsigned char[]>(size);
+    png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr);
+    return size;
 }
 
 inline std::size_t parseXml(const char* text, std::size_t size)
@@ -155,7 +165,7 @@ inline std::size_t readBare(const std::filesystem::path& file)
                                                                              << 8;
         const std::size_t height =
             static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
-        return detail::lz4Block(bytes, 12, width * height * 4).size();
+        return detail::lz4Block(bytes, 12, width * height * 4).size;
     }
     if (extension == ".jpg") {
         return detail::decodeJpeg(bytes);
@@ -169,9 +179,9 @@ inline std::size_t readBare(const std::filesystem::path& file)
     if (extension.size() > 2 && extension.back() == 'z' && bytes.size() > 4) {
         const auto plain = detail::lz4Block(bytes, 4, detail::le32(bytes, 0) & 0x3FFFFFFFU);
         if (extension != ".txtz") {
-            detail::parseXml(plain.data(), plain.size());
+            detail::parseXml(plain.bytes.get(), plain.size);
         }
-        return plain.size();
+        return plain.size;
     }
     return bytes.size();
 }
