@@ -19,13 +19,14 @@ struct Field {
 };
 
 // In the bar's own space: friend points, rank, level, HP and attack; the fixed texts of the last two.
-constexpr std::array<Field, 5> FIELDS{{{120, 10, 150, engine::HAlign::Right},
+// The detail button takes the bar's lower right corner, from x 155 and y 30.
+constexpr std::array<Field, 5> FIELDS{{{120, 0, 150, engine::HAlign::Right},
                                        {-60, 10, 100, engine::HAlign::Left},
-                                       {-60, 44, 100, engine::HAlign::Right},
-                                       {60, 44, 100, engine::HAlign::Right},
-                                       {170, 44, 100, engine::HAlign::Right}}};
+                                       {-60, 44, 50, engine::HAlign::Right},
+                                       {0, 44, 75, engine::HAlign::Right},
+                                       {80, 44, 75, engine::HAlign::Right}}};
 constexpr std::array<std::pair<const char*, Field>, 2> CAPTIONS{
-    {{"HP", {60, 44, 60, engine::HAlign::Left}}, {"攻撃", {170, 44, 60, engine::HAlign::Left}}}};
+    {{"HP", {0, 44, 40, engine::HAlign::Left}}, {"攻撃", {80, 44, 45, engine::HAlign::Left}}}};
 constexpr float NAME_X = -60;
 constexpr float NAME_Y = -34;
 constexpr float ICON_X = -250;
