@@ -27,7 +27,7 @@
 #include "engine/timeline/TimelineBundle.hpp"
 
 #include <filesystem>
-#include <set>
+#include <utility>
 
 namespace vesk {
 namespace {
@@ -179,10 +179,7 @@ void ChainBattleContainer::run()
                 loading::LoadingLayer::init([chain] { chain->notify(); });
             }
         })
-        ->f([](const Chain& chain) {
-            loading::LoadingLayer::start();
-            chain->notify();
-        })
+        ->f(step(&ChainBattleContainer::showLoading))
         ->f(step(&ChainBattleContainer::makeState))
         ->f(step(&ChainBattleContainer::takeKept))
         ->f(step(&ChainBattleContainer::loadBundle))
@@ -193,6 +190,13 @@ void ChainBattleContainer::run()
         ->f(step(&ChainBattleContainer::fillProjects))
         ->complete(guarded([](ChainBattleContainer& self) { self.startPuzzle(); }));
     chain_->execute();
+}
+
+void ChainBattleContainer::showLoading(const Chain& chain)
+{
+    loading::LoadingLayer::start();
+    loadingShown_ = true;
+    chain->notify();
 }
 
 void ChainBattleContainer::makeState(const Chain& chain)
@@ -384,7 +388,14 @@ void ChainBattleContainer::startPuzzle()
     if (puzzle_.start) {
         puzzle_.start();
     }
-    loading::LoadingLayer::end();
+    hideLoading();
+}
+
+void ChainBattleContainer::hideLoading()
+{
+    if (std::exchange(loadingShown_, false)) {
+        loading::LoadingLayer::end();
+    }
 }
 
 void ChainBattleContainer::endBattle()
@@ -433,6 +444,8 @@ void ChainBattleContainer::dispose()
     if (disposed()) {
         return;
     }
+    // Left while loading: the loading layer goes with the screen.
+    hideLoading();
     bundleListeners_.clear();
     if (bundleLoader_) {
         bundleLoader_->dispose();

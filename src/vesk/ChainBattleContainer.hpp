@@ -139,6 +139,8 @@ private:
     using Keep = std::function<void(ChainBattleContainer&, const std::shared_ptr<common::LayeredAssets>&)>;
 
     void run();
+    void showLoading(const Chain& chain);
+    void hideLoading();
     void makeState(const Chain& chain);
     void takeKept(const Chain& chain);
     void loadBundle(const Chain& chain);
@@ -176,6 +178,7 @@ private:
     Chain chain_;
     Puzzle puzzle_;
     int resourcesLoaded_ = 0;
+    bool loadingShown_ = false;
     bool ended_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
+#include "vesk/loading/LoadingLayer.hpp"
 #include "vesk/model/data/ChainBattleParam.hpp"
 #include "vesk/model/data/ChainBattleScore.hpp"
 #include "vesk/model/data/QuestScore.hpp"
@@ -472,6 +473,18 @@ TEST_F(BattleRoadE2ETest, RefusedOrLeftByAnotherRoadABattleWritesNothingAndItsRe
     record.reset();
     EXPECT_TRUE(background.expired() && sounds.expired()) << "released with the record";
     EXPECT_EQ(soundsRegistered(), 0U);
+
+    // Left while it loads, the battle takes the loading layer with it.
+    client->frame()->screenArgs()->nextScreenParameter = battleRecord(testing::battleData());
+    client->frame()->screenNavigator().showScreen(ChainBattleContainer::SCREEN_NAME);
+    ASSERT_TRUE(client->waitUntil([] {
+        return loading::LoadingLayer::shared() && loading::LoadingLayer::shared()->visible();
+    })) << why(*client);
+    ASSERT_TRUE(show(*client, "home")) << why(*client);
+    EXPECT_FALSE(loading::LoadingLayer::shared()->visible());
+    EXPECT_FALSE(loading::LoadingLayer::shared()->parent());
+    steps(*client, 30);
+    EXPECT_TRUE(puzzles.empty()) << "its loads reach nothing";
 
     // A battle that plays is left by the return to the title: nothing stays loaded or registered.
     failing = false;
