@@ -219,9 +219,7 @@ public:
             step();
         }
     }
-    // Our own code's CPU seconds from the tap to the first full frame drawn, less the driver's
-    // texture uploads on this thread (the renderer's texture time, as the client counts it);
-    // the case ends after.
+    // Our own code's CPU seconds from the tap to the first full frame drawn; the case ends after.
     // Given a list, the packaged and resource files opened over that span go into it.
     double timeLoad(LoadCase& load, std::vector<std::filesystem::path>* opened = nullptr)
     {
@@ -247,13 +245,14 @@ public:
         for (int i = 0; i < 3; ++i) {
             step();
         }
-        return seconds - lastUploadSeconds;
+        return seconds;
     }
 
     std::shared_ptr<common::LayeredAssets> root;
     ShellContext shell;
-    // The driver's texture uploads of the last timed load, and this thread's share of its time
-    // (uploads included).
+    // Of the last timed load: the renderer's wall time in the driver's texture uploads on this
+    // thread (the software GPU's copies, and its waits, which take no CPU time), and this
+    // thread's CPU share.
     double lastUploadSeconds = 0;
     double lastMainSeconds = 0;
 
@@ -287,9 +286,9 @@ inline double median(std::vector<double> values)
 
 // Registers `name`: one load case made on the stage, a warm load that finds its files, then each
 // iteration one timed load and one bare read of the same files, in alternating order. Counters:
-// own_ms, bare_ms, upload_ms (the driver's uploads left out of own_ms) and main_thread_ms (this
-// thread's share, uploads included; medians), ratio (median of the rounds' ratios),
-// ratio_with_uploads and files.
+// own_ms, bare_ms, main_thread_ms (this thread's share of own_ms) and upload_wall_ms (medians),
+// ratio (median of the rounds' ratios), ratio_less_uploads (the same with the upload wall time
+// taken off our own: a floor, as that time holds the driver's waits too) and files.
 template <typename MakeCase>
 void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, int rounds = 9)
 {
@@ -300,7 +299,7 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
             std::unique_ptr<LoadCase> load = makeCase(rig);
             std::vector<std::filesystem::path> files;
             (void)rig.timeLoad(*load, &files);
-            std::vector<double> own, bare, ratios, uploads, rawRatios, mains;
+            std::vector<double> own, bare, ratios, uploads, floors, mains;
             for (auto _ : state) {
                 double a = 0, b = 0;
                 if (own.size() % 2 == 0) {
@@ -313,7 +312,7 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
                 state.SetIterationTime(a);
                 uploads.push_back(rig.lastUploadSeconds);
                 mains.push_back(rig.lastMainSeconds);
-                rawRatios.push_back(b > 0 ? (a + rig.lastUploadSeconds) / b : 0);
+                floors.push_back(b > 0 ? std::max(a - rig.lastUploadSeconds, 0.0) / b : 0);
                 own.push_back(a);
                 bare.push_back(b);
                 ratios.push_back(b > 0 ? a / b : 0);
@@ -321,16 +320,17 @@ void registerLoadBenchmark(const char* name, double target, MakeCase makeCase, i
             const double ratio = detail::median(ratios);
             state.counters["own_ms"] = detail::median(own) * 1e3;
             state.counters["bare_ms"] = detail::median(bare) * 1e3;
-            state.counters["upload_ms"] = detail::median(uploads) * 1e3;
+            state.counters["upload_wall_ms"] = detail::median(uploads) * 1e3;
             state.counters["main_thread_ms"] = detail::median(mains) * 1e3;
-            state.counters["ratio_with_uploads"] = detail::median(rawRatios);
+            state.counters["ratio_less_uploads"] = detail::median(floors);
             state.counters["ratio"] = ratio;
             state.counters["target"] = target;
             state.counters["files"] = static_cast<double>(files.size());
-            std::printf("%s: own %.2f ms (+ %.2f ms of the driver's uploads), bare %.2f ms over %zu files, "
-                        "ratio %.2f (target at most %.2f; %.2f with the uploads)\n",
-                        name, detail::median(own) * 1e3, detail::median(uploads) * 1e3,
-                        detail::median(bare) * 1e3, files.size(), ratio, target, detail::median(rawRatios));
+            std::printf(
+                "%s: own %.2f ms (%.2f ms on the frame thread, %.2f ms of upload wall time), bare %.2f ms "
+                "over %zu files, ratio %.2f (target at most %.2f; %.2f less the uploads)\n",
+                name, detail::median(own) * 1e3, detail::median(mains) * 1e3, detail::median(uploads) * 1e3,
+                detail::median(bare) * 1e3, files.size(), ratio, target, detail::median(floors));
         })
         ->UseManualTime()
         ->Iterations(rounds)
