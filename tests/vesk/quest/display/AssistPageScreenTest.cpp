@@ -1,8 +1,8 @@
 // The assist page, its detail and the formation's panel in the running client on the sample
 // content, against the devserver: the page lists the players the devserver offers, her friends
 // first, and a row takes a tap only on its drawn bar away from the detail button, which opens the
-// detail with the lent character's dressed avatar; the panel of character 6 shows only that
-// character's material.
+// detail with the lent character's dressed avatar; a detail left at once shows no avatar later;
+// the panel of character 6 shows only that character's material.
 
 #include "vesk/quest/QuestScreenTest.hpp"
 
@@ -212,6 +212,25 @@ TEST_F(AssistPageScreenTest,
         return !popUp<quest::AssistDetailView>(*client);
     })) << why(*client);
     EXPECT_TRUE(chosen.empty()) << "back chooses nothing";
+
+    // Back as soon as the third player's detail shows its content: an avatar loading late shows nowhere.
+    const auto third =
+        std::dynamic_pointer_cast<quest::AssistListItemRenderer>(page->list()->activeRenderers().at(2));
+    ASSERT_TRUE(third);
+    const auto thirdButton =
+        centreOf(*findShown(third->rowPlayer()->display(), quest::AssistListItemRenderer::DETAIL_BUTTON));
+    client->tap(thirdButton.x, thirdButton.y);
+    std::shared_ptr<quest::AssistDetailView> early;
+    ASSERT_TRUE(client->waitUntil([&] {
+        early = popUp<quest::AssistDetailView>(*client);
+        return early && !early->texts().empty();
+    })) << why(*client);
+    ASSERT_TRUE(tapUntil(*client, quest::AssistDetailView::BACK_BUTTON, [&] {
+        return !popUp<quest::AssistDetailView>(*client);
+    })) << why(*client);
+    steps(*client, 2 * FRAMES_TO_SETTLE);
+    EXPECT_FALSE(early->avatar());
+    EXPECT_TRUE(chosen.empty());
 
     // Left of the drawn bar the row takes no tap; on the bar it is chosen.
     const auto second =
