@@ -285,6 +285,9 @@ TEST_F(QuestWinTest, AWinGrantsItsTreasureAndTheFirstClearsUnlocksOnce)
     EXPECT_TRUE(as<CmdErrorOnServer>(her.call(win(processId)))) << "a replayed end";
     EXPECT_EQ(balances(), granted);
     EXPECT_EQ(presents(), waiting);
+    const auto popups = as<CmdGetHomePopupsResp>(her.call(CmdGetHomePopups{}));
+    ASSERT_TRUE(popups);
+    EXPECT_EQ(popups->friendPointByClear, 5u) << "the home shows the run's friend points once";
 
     const auto again = as<CmdEndQuestResp>(her.call(win(startRun())));
     ASSERT_TRUE(again && again->stories);

@@ -8,11 +8,13 @@
 #include "devserver/game/BattleHandlers.hpp"
 #include "devserver/game/DepartureHandlers.hpp"
 #include "devserver/game/FriendHandlers.hpp"
+#include "devserver/game/HomeHandlers.hpp"
 #include "devserver/game/QuestRunHandlers.hpp"
 #include "devserver/game/ItemCountsHandler.hpp"
 #include "devserver/game/ShellHandlers.hpp"
 #include "devserver/game/StoryHandlers.hpp"
 
+#include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
 #include <chrono>
@@ -120,6 +122,25 @@ void switchBanner(BannerBoard& banners, const std::map<std::string, std::string>
     }
 }
 
+// /_admin/requests: each connection's request numbers in order, only the device's with uiid=;
+// clear=1 empties the log.
+HttpResponse requestLog(GameService& game, const std::map<std::string, std::string>& query)
+{
+    if (intParam(query, "clear", 0) != 0) {
+        game.clearRequestLog();
+        return {200, {}, "ok"};
+    }
+    const auto uiid = query.find("uiid");
+    auto connections = nlohmann::json::array();
+    for (const auto& entry : game.requestLog()) {
+        if (uiid == query.end() || uiid->second == entry.uiid) {
+            connections.push_back(
+                {{"connection", entry.connection}, {"uiid", entry.uiid}, {"commands", entry.commands}});
+        }
+    }
+    return {200, {{"Content-Type", "application/json"}}, nlohmann::json{{"connections", connections}}.dump()};
+}
+
 } // namespace
 
 DevServer::DevServer(DevServerOptions options)
@@ -131,6 +152,7 @@ DevServer::DevServer(DevServerOptions options)
       gameData_(options_.gameDataJson ? GameData::parse(*options_.gameDataJson) : GameData{}),
       banners_(std::make_unique<BannerBoard>(gameData_.banners)), party_(std::make_unique<PartyStore>(*db_)),
       quests_(std::make_unique<QuestStore>(*db_)), friends_(std::make_unique<FriendStore>(*db_)),
+      home_(std::make_unique<HomeStore>(*db_)),
       characters_(options_.gameDataJson ? CharacterData::parse(*options_.gameDataJson) : CharacterData{})
 {
     if (options_.keyHex) {
@@ -150,6 +172,7 @@ DevServer::DevServer(DevServerOptions options)
         stories_->seed(*options_.seedJson, *players_, gameData_);
         party_->seed(*options_.seedJson, *players_);
         quests_->seed(*options_.seedJson, *players_, systemNowMs());
+        home_->seed(*options_.seedJson, *players_, gameData_, systemNowMs());
     }
     registerPlayerHandlers(*game_, *party_, characters_);
     registerAccountHandlers(*game_, *codes_, gameData_);
@@ -158,10 +181,11 @@ DevServer::DevServer(DevServerOptions options)
     registerShellHandlers(*game_, gameData_);
     registerStoryHandlers(*game_, *model_, *stories_, gameData_);
     registerQuestHandlers(*game_, gameData_, *banners_, *party_, characters_);
-    registerQuestRunHandlers(*game_, *quests_, *model_, *stories_, gameData_);
+    registerQuestRunHandlers(*game_, *quests_, *model_, *stories_, *home_, gameData_);
     registerDepartureHandlers(*game_, gameData_, *quests_, *party_, *db_);
     registerBattleHandlers(*game_, *db_);
     registerFriendHandlers(*game_, *friends_, *party_);
+    registerHomeHandlers(*game_, *home_, *model_, *party_, gameData_);
     server_ = std::make_unique<Server>(ServerOptions{options_.port, key_,
                                                      [this](const HttpRequest& r) { return http(r); },
                                                      game_.get(), options_.wsPath, options_.limits});
@@ -267,6 +291,9 @@ HttpResponse DevServer::admin(const HttpRequest& request)
             stories_->seed(request.body, *players_, gameData_);
             party_->seed(request.body, *players_);
             quests_->seed(request.body, *players_, game_->nowMs());
+            home_->seed(request.body, *players_, gameData_, game_->nowMs(), HomeStore::SeedMode::Set);
+        } else if (path == "/_admin/requests") {
+            return requestLog(*game_, query);
         } else if (path == "/_admin/stats") {
             const auto cmd = intParam(query, "cmd", 0);
             const auto name = param("name");

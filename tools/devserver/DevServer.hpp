@@ -8,6 +8,7 @@
 #include "devserver/game/FriendStore.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
+#include "devserver/game/HomeStore.hpp"
 #include "devserver/game/ModelStore.hpp"
 #include "devserver/game/PartyStore.hpp"
 #include "devserver/game/QuestStore.hpp"
@@ -67,6 +68,7 @@ public:
     [[nodiscard]] QuestStore& quests() { return *quests_; }
     [[nodiscard]] ModelStore& model() { return *model_; }
     [[nodiscard]] StoryStore& stories() { return *stories_; }
+    [[nodiscard]] HomeStore& home() { return *home_; }
 
 private:
     [[nodiscard]] HttpResponse http(const HttpRequest& request);
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<PartyStore> party_;
     std::unique_ptr<QuestStore> quests_;
     std::unique_ptr<FriendStore> friends_;
+    std::unique_ptr<HomeStore> home_;
     CharacterData characters_;
     std::vector<std::uint8_t> key_;
     std::unique_ptr<ConfigService> config_;

@@ -102,7 +102,43 @@ QuestUnlockDef questUnlockOf(const json& j)
     return def;
 }
 
+// A card with 1 to 9 days, each an item of the data given at least once; none otherwise.
+std::optional<LoginBonusDef> loginBonusOf(const json& j, const GameData& data)
+{
+    LoginBonusDef def{intOf(j, "id"),       textOf(j, "name"),
+                      textOf(j, "message"), textOf(j, "animationName"),
+                      flagOf(j, "starter"), {}};
+    for (const auto& day : listOf(j, "days")) {
+        def.days.push_back({intOf(day, "itemId"), intOf(day, "num")});
+    }
+    const auto known = [&data](const LoginBonusDayDef& day) {
+        return day.num > 0 && data.item(day.itemId) != nullptr;
+    };
+    if (def.id <= 0 || def.days.empty() || def.days.size() > LoginBonusDef::MAX_DAYS ||
+        !std::all_of(def.days.begin(), def.days.end(), known)) {
+        return std::nullopt;
+    }
+    return def;
+}
+
+void readHomeVoices(const json& doc, GameData& data)
+{
+    for (const auto& j : listOf(doc, "homeVoices")) {
+        auto& voices = data.homeVoices[intOf(j, "characterId")];
+        for (const auto& voice : listOf(j, "voices")) {
+            voices.push_back({textOf(voice, "voiceFileName"), textOf(voice, "text")});
+        }
+    }
+}
+
 } // namespace
+
+MailDef mailOf(const json& j)
+{
+    return {intOf(j, "mailId"),     intOf(j, "type", 1),   intOf(j, "viewType", 1),
+            textOf(j, "title"),     textOf(j, "body"),     textOf(j, "titleImage"),
+            textOf(j, "bodyImage"), textOf(j, "bodyLink"), intOf(j, "createdMs")};
+}
 
 GameData GameData::parse(const std::string& text)
 {
@@ -144,6 +180,15 @@ GameData GameData::parse(const std::string& text)
     for (const auto& j : listOf(doc, "questUnlocks")) {
         data.questUnlocks.push_back(questUnlockOf(j));
     }
+    for (const auto& j : listOf(doc, "loginBonuses")) {
+        if (auto card = loginBonusOf(j, data)) {
+            data.loginBonuses.push_back(std::move(*card));
+        }
+    }
+    for (const auto& j : listOf(doc, "mails")) {
+        data.mails.push_back(mailOf(j));
+    }
+    readHomeVoices(doc, data);
     if (const auto it = doc.find("marqueeListMap"); it != doc.end() && it->is_object()) {
         for (const auto& [position, texts] : it->items()) {
             std::vector<std::string> lines;
@@ -173,6 +218,13 @@ const QuestUnlockDef* GameData::questUnlock(std::int64_t questId) const
     const auto it = std::find_if(questUnlocks.begin(), questUnlocks.end(),
                                  [questId](const QuestUnlockDef& def) { return def.questId == questId; });
     return it == questUnlocks.end() ? nullptr : &*it;
+}
+
+const LoginBonusDef* GameData::loginBonus(std::int64_t id) const
+{
+    const auto it = std::find_if(loginBonuses.begin(), loginBonuses.end(),
+                                 [id](const LoginBonusDef& def) { return def.id == id; });
+    return it == loginBonuses.end() ? nullptr : &*it;
 }
 
 const ItemDef* GameData::item(std::int64_t itemId) const

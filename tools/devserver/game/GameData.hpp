@@ -1,7 +1,10 @@
 #pragma once
 // The devserver's fixed game data, read once from its seed file: items, the jewel price of a
 // stamina recovery, stills with their lists, scenarios with their costs, the marquee texts of
-// each screen position, the quest map and what each quest's first clear opens.
+// each screen position, the quest map, what each quest's first clear opens, the login-bonus
+// cards, the mails every player gets and each character's home voices.
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>
@@ -139,6 +142,48 @@ struct BannerDef {
     std::string link;
 };
 
+// One day's present of a login-bonus card.
+struct LoginBonusDayDef {
+    std::int64_t itemId = 0;
+    std::int64_t num = 0;
+};
+
+// A login-bonus card: one present a day, day 1 first; "starter" cards go to every player.
+struct LoginBonusDef {
+    static constexpr std::size_t MAX_DAYS = 9;
+    std::int64_t id = 0;
+    // The present's name in her box.
+    std::string name;
+    std::string message;
+    // An anime of the bonus project; empty plays the default.
+    std::string animationName;
+    bool starter = false;
+    std::vector<LoginBonusDayDef> days;
+};
+
+struct MailDef {
+    std::int64_t mailId = 0;
+    // 1 notice, 2 event.
+    std::int64_t type = 1;
+    // 1 text, any other value image.
+    std::int64_t viewType = 1;
+    std::string title;
+    std::string body;
+    std::string titleImage;
+    std::string bodyImage;
+    std::string bodyLink;
+    std::int64_t createdMs = 0;
+    bool operator==(const MailDef&) const = default;
+};
+// A mail of the seed format; absent fields keep their defaults.
+[[nodiscard]] MailDef mailOf(const nlohmann::json& j);
+
+// A line the home says for its leader, with the voice below "sound/voice" (may be empty).
+struct HomeVoiceDef {
+    std::string voiceFileName;
+    std::string text;
+};
+
 struct GameData {
     // Raises on text that is not the seed format.
     [[nodiscard]] static GameData parse(const std::string& json);
@@ -161,7 +206,14 @@ struct GameData {
     std::vector<HelpItemDef> helpItems;
     std::vector<BannerDef> banners;
     std::vector<QuestUnlockDef> questUnlocks;
+    // Only cards of 1 to 9 days whose items are known.
+    std::vector<LoginBonusDef> loginBonuses;
+    std::vector<MailDef> mails;
+    // Character id to its home voices, in rotation order.
+    std::map<std::int64_t, std::vector<HomeVoiceDef>> homeVoices;
 
+    // Null for an unknown card.
+    [[nodiscard]] const LoginBonusDef* loginBonus(std::int64_t id) const;
     [[nodiscard]] const ScenarioDef* scenario(const std::string& id) const;
     // Null when the quest's clear opens nothing.
     [[nodiscard]] const QuestUnlockDef* questUnlock(std::int64_t questId) const;

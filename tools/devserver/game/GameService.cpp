@@ -6,6 +6,8 @@
 #include "vesk/data/Messages.hpp"
 #include "vesk/data/rules/AccountRules.hpp"
 
+#include <algorithm>
+
 namespace vesk::devserver {
 namespace {
 
@@ -85,8 +87,39 @@ std::shared_ptr<const data::Message> GameService::lastRequest(int cmd)
     return found == lastRequests_.end() ? nullptr : found->second;
 }
 
+std::vector<ConnectionRequests> GameService::requestLog()
+{
+    const std::lock_guard lock(faultsMutex_);
+    return requestLog_;
+}
+
+void GameService::clearRequestLog()
+{
+    const std::lock_guard lock(faultsMutex_);
+    requestLog_.clear();
+}
+
+void GameService::logRequest(const Peer& peer, int no)
+{
+    const std::lock_guard lock(faultsMutex_);
+    auto entry = std::find_if(requestLog_.begin(), requestLog_.end(), [&peer](const ConnectionRequests& c) {
+        return c.connection == peer.connection;
+    });
+    if (entry == requestLog_.end()) {
+        if (requestLog_.size() >= LOGGED_CONNECTIONS) {
+            requestLog_.erase(requestLog_.begin());
+        }
+        requestLog_.push_back({peer.connection, data::uidText(peer.uiid), {}});
+        entry = std::prev(requestLog_.end());
+    }
+    if (entry->commands.size() < LOGGED_REQUESTS) {
+        entry->commands.push_back(no);
+    }
+}
+
 std::vector<Outgoing> GameService::handle(const Peer& peer, const native::ws::Frame& frame)
 {
+    logRequest(peer, frame.no);
     std::shared_ptr<data::Message> request;
     std::vector<std::shared_ptr<data::Message>> replies;
     try {

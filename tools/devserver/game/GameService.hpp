@@ -27,6 +27,13 @@ struct CommandContext {
     std::optional<std::int64_t> bindSession;
 };
 
+// The command numbers one connection sent, in the order they came.
+struct ConnectionRequests {
+    std::uint64_t connection = 0;
+    std::string uiid;
+    std::vector<int> commands;
+};
+
 // A handler answers its reply and any pushes that follow it.
 using CommandHandler =
     std::function<std::vector<std::shared_ptr<data::Message>>(CommandContext&, const data::Message&)>;
@@ -58,6 +65,11 @@ public:
     [[nodiscard]] int handshakeCount();
     // The last request of that number as it was decoded, for tests; null before the first.
     [[nodiscard]] std::shared_ptr<const data::Message> lastRequest(int cmd);
+    // Each connection's requests, oldest connection first; kept after it closes, up to the caps.
+    static constexpr std::size_t LOGGED_CONNECTIONS = 256;
+    static constexpr std::size_t LOGGED_REQUESTS = 4096;
+    [[nodiscard]] std::vector<ConnectionRequests> requestLog();
+    void clearRequestLog();
 
 private:
     std::vector<std::shared_ptr<data::Message>> dispatch(const Peer& peer, int no,
@@ -71,6 +83,8 @@ private:
     std::map<int, int> requestCounts_;
     int handshakes_ = 0;
     std::map<int, std::shared_ptr<const data::Message>> lastRequests_;
+    std::vector<ConnectionRequests> requestLog_;
+    void logRequest(const Peer& peer, int no);
     // Connection to the player its session belongs to; touched on the I/O thread only.
     std::map<std::uint64_t, std::int64_t> sessions_;
 };

@@ -102,6 +102,31 @@ const std::vector<std::string> MIGRATIONS = {
        CREATE TABLE friend_requests(
          player_id INTEGER NOT NULL REFERENCES players(id), target_id INTEGER NOT NULL REFERENCES players(id),
          requested_ms INTEGER NOT NULL, PRIMARY KEY(player_id, target_id));)",
+    // Each player's login-bonus cards with the days stamped and the server day of the last stamp;
+    // the mails sent to her alone and the mails she read; the pop-ups waiting for her next home
+    // visit; the server day of her last fortune.
+    R"(CREATE TABLE login_bonus_cards(
+         player_id INTEGER NOT NULL REFERENCES players(id), card_id INTEGER NOT NULL,
+         days INTEGER NOT NULL DEFAULT 0 CHECK (days >= 0), last_day INTEGER NOT NULL DEFAULT -1,
+         PRIMARY KEY(player_id, card_id));
+       CREATE TABLE player_mails(
+         player_id INTEGER NOT NULL REFERENCES players(id), mail_id INTEGER NOT NULL,
+         type INTEGER NOT NULL, view_type INTEGER NOT NULL, title TEXT NOT NULL DEFAULT '',
+         body TEXT NOT NULL DEFAULT '', title_image TEXT NOT NULL DEFAULT '',
+         body_image TEXT NOT NULL DEFAULT '', body_link TEXT NOT NULL DEFAULT '',
+         created_ms INTEGER NOT NULL, PRIMARY KEY(player_id, mail_id));
+       CREATE TABLE mail_reads(
+         player_id INTEGER NOT NULL REFERENCES players(id), mail_id INTEGER NOT NULL,
+         PRIMARY KEY(player_id, mail_id));
+       CREATE TABLE home_popups(
+         id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id),
+         kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 4), category INTEGER NOT NULL DEFAULT 0,
+         story_name TEXT NOT NULL DEFAULT '', points INTEGER NOT NULL DEFAULT 0,
+         assists INTEGER NOT NULL DEFAULT 0, character_id INTEGER NOT NULL DEFAULT 0,
+         previous_lv INTEGER NOT NULL DEFAULT 0, current_lv INTEGER NOT NULL DEFAULT 0,
+         voice_file TEXT NOT NULL DEFAULT '');
+       CREATE INDEX home_popups_player ON home_popups(player_id);
+       ALTER TABLE players ADD COLUMN fortune_day INTEGER NOT NULL DEFAULT -1;)",
 };
 
 std::int64_t asInt(const SqlValue& v)

@@ -2,6 +2,7 @@
 
 #include "devserver/game/GameData.hpp"
 #include "devserver/game/GameService.hpp"
+#include "devserver/game/HomeStore.hpp"
 #include "devserver/game/ModelStore.hpp"
 #include "devserver/game/QuestStore.hpp"
 #include "devserver/game/StoryStore.hpp"
@@ -33,6 +34,7 @@ struct Services {
     QuestStore& runs;
     ModelStore& model;
     StoryStore& stories;
+    HomeStore& home;
     const GameData& data;
 };
 
@@ -143,6 +145,9 @@ void grantTreasure(const Services& s, const CommandContext& ctx, const CmddChain
         }
     }
     s.model.addGains(player.id, gains);
+    if (gains.friendPoint > 0) {
+        s.home.addPopup(player.id, {.kind = HomePopup::Kind::ClearPoints, .points = gains.friendPoint});
+    }
 }
 
 // What the quest's first clear opens, into the reply.
@@ -213,9 +218,9 @@ Replies endQuest(const Services& s, CommandContext& ctx, const CmdEndQuest& req)
 } // namespace
 
 void registerQuestRunHandlers(GameService& game, QuestStore& runs, ModelStore& model, StoryStore& stories,
-                              const GameData& data)
+                              HomeStore& home, const GameData& data)
 {
-    game.on<CmdEndQuest>([s = Services{runs, model, stories, data}](
+    game.on<CmdEndQuest>([s = Services{runs, model, stories, home, data}](
                              CommandContext& ctx, const CmdEndQuest& req) { return endQuest(s, ctx, req); });
 }
 
