@@ -19,9 +19,9 @@ namespace {
 
 using namespace vesk;
 
-class MenuOpening : public bench::LoadCase {
+class MenuOpening : public bench::ScreenLoadCase {
 public:
-    explicit MenuOpening(bench::LoadStage& rig) : rig_(rig)
+    explicit MenuOpening(bench::LoadStage& rig) : ScreenLoadCase(rig)
     {
         for (const char* flag : {adventure::Story::FIRST_STORY_FLAG, adventure::Story::ALL_OPEN_FLAG,
                                  adventure::Story::TUTORIAL_FLAG}) {
@@ -58,9 +58,6 @@ public:
     }
 
 private:
-    bench::LoadStage& rig_;
-    std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader_ =
-        screenProjectLoader(rig_.shell);
     std::shared_ptr<adventure::testing::HandChannel> channel_ =
         std::make_shared<adventure::testing::HandChannel>();
     std::shared_ptr<adventure::Story> screen_;

@@ -14,9 +14,9 @@ namespace {
 
 using namespace vesk;
 
-class EnemyLoading : public bench::LoadCase {
+class EnemyLoading : public bench::ScreenLoadCase {
 public:
-    explicit EnemyLoading(bench::LoadStage& rig) : rig_(rig) {}
+    explicit EnemyLoading(bench::LoadStage& rig) : ScreenLoadCase(rig) {}
 
     void begin() override
     {
@@ -35,11 +35,7 @@ public:
     }
 
 private:
-    bench::LoadStage& rig_;
-    // The battle screen's project loader, whose context the enemy loads run on; its services live
-    // as long as its maker.
-    std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader_ =
-        screenProjectLoader(rig_.shell);
+    // The battle screen's project loader, whose context the enemy loads run on.
     std::unique_ptr<sspjplayer::SspjLoaderManager> loader_ = makeLoader_();
     std::unique_ptr<chainbattle::EnemyLoaderManager> enemies_;
     bool done_ = false;

@@ -17,9 +17,9 @@ namespace {
 
 using namespace vesk;
 
-class BoardShowing : public bench::LoadCase {
+class BoardShowing : public bench::ScreenLoadCase {
 public:
-    explicit BoardShowing(bench::LoadStage& rig) : rig_(rig) {}
+    explicit BoardShowing(bench::LoadStage& rig) : ScreenLoadCase(rig) {}
 
     void prepare() override
     {
@@ -56,9 +56,6 @@ public:
     }
 
 private:
-    bench::LoadStage& rig_;
-    std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader_ =
-        screenProjectLoader(rig_.shell);
     std::shared_ptr<model::testing::FakeCommandChannel> channel_ =
         std::make_shared<model::testing::FakeCommandChannel>();
     std::shared_ptr<quest::HexMap> screen_;

@@ -47,9 +47,9 @@ inline model::FormationChar::List partyOfFive()
 }
 
 // From the screen's making to its top menu's first full frame.
-class QuestOpening : public LoadCase {
+class QuestOpening : public ScreenLoadCase {
 public:
-    explicit QuestOpening(LoadStage& rig) : rig_(rig) {}
+    explicit QuestOpening(LoadStage& rig) : ScreenLoadCase(rig) {}
 
     void begin() override
     {
@@ -66,9 +66,6 @@ public:
     }
 
 protected:
-    LoadStage& rig_;
-    std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader_ =
-        screenProjectLoader(rig_.shell);
     std::shared_ptr<model::testing::FakeCommandChannel> channel_ =
         std::make_shared<model::testing::FakeCommandChannel>();
     std::shared_ptr<quest::Quest> screen_;

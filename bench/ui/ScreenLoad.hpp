@@ -263,6 +263,17 @@ private:
     common::AssetServices services_;
 };
 
+// A load case on the stage, with the shell's maker of screen project loaders, whose services live
+// as long as the case.
+class ScreenLoadCase : public LoadCase {
+protected:
+    explicit ScreenLoadCase(LoadStage& rig) : rig_(rig) {}
+
+    LoadStage& rig_;
+    std::function<std::unique_ptr<sspjplayer::SspjLoaderManager>()> makeLoader_ =
+        screenProjectLoader(rig_.shell);
+};
+
 inline double bareSeconds(const std::vector<std::filesystem::path>& files)
 {
     const double start = ownCpuSeconds();
