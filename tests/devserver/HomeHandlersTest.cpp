@@ -3,6 +3,7 @@
 // answered and cleared at once; seeds refused whole; the order of each connection's requests.
 
 #include "devserver/DevServer.hpp"
+#include "devserver/game/GameData.hpp"
 #include "devserver/support/DevClient.hpp"
 #include "devserver/support/SeededServer.hpp"
 #include "vesk/data/Messages.hpp"
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -272,7 +276,7 @@ TEST_F(HomeHandlersTest, EachConnectionsRequestsAreLoggedInOrder)
         EXPECT_EQ(answer.status, 200);
         return nlohmann::json::parse(answer.body).at("connections");
     };
-    const auto hers = log("?uiid=0123ABCD-0000-4000-8000-00000000000F");
+    const auto hers = log("?uiid=" + HER);
     ASSERT_EQ(hers.size(), 1u);
     EXPECT_EQ(hers[0].at("commands").get<std::vector<int>>(), (std::vector<int>{81200, 110110, 110810}));
     const auto all = log("");
@@ -281,6 +285,21 @@ TEST_F(HomeHandlersTest, EachConnectionsRequestsAreLoggedInOrder)
 
     EXPECT_EQ(test::httpGet(server->port(), "/_admin/requests?clear=1").status, 200);
     EXPECT_TRUE(log("").empty());
+}
+
+TEST(HomeContentTest, TheSampleCardsAreAllKeptAndOneIsTheStarter)
+{
+    std::ifstream file(std::string(VESK_SOURCE_DIR) + "/content/devserver/game_data.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto data = GameData::parse(text.str());
+    EXPECT_EQ(data.loginBonuses.size(), nlohmann::json::parse(text.str()).at("loginBonuses").size())
+        << "no sample card is dropped as the data is read";
+    EXPECT_TRUE(std::any_of(data.loginBonuses.begin(), data.loginBonuses.end(),
+                            [](const LoginBonusDef& card) { return card.starter; }));
+    for (std::int64_t character = 1; character <= 6; ++character) {
+        EXPECT_TRUE(data.homeVoices.contains(character)) << character;
+    }
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <cstdio>
@@ -122,18 +124,20 @@ void switchBanner(BannerBoard& banners, const std::map<std::string, std::string>
     }
 }
 
-// /_admin/requests: each connection's request numbers in order, only the device's with uiid=;
-// clear=1 empties the log.
+// /_admin/requests: each connection's request numbers in order, only the device's with uiid= (in
+// either case); clear=1 empties the log.
 HttpResponse requestLog(GameService& game, const std::map<std::string, std::string>& query)
 {
     if (intParam(query, "clear", 0) != 0) {
         game.clearRequestLog();
         return {200, {}, "ok"};
     }
-    const auto uiid = query.find("uiid");
+    const auto filter = query.find("uiid");
+    auto uiid = filter == query.end() ? std::string() : filter->second;
+    std::transform(uiid.begin(), uiid.end(), uiid.begin(), [](unsigned char c) { return std::toupper(c); });
     auto connections = nlohmann::json::array();
     for (const auto& entry : game.requestLog()) {
-        if (uiid == query.end() || uiid->second == entry.uiid) {
+        if (filter == query.end() || uiid == entry.uiid) {
             connections.push_back(
                 {{"connection", entry.connection}, {"uiid", entry.uiid}, {"commands", entry.commands}});
         }
