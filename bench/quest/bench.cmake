@@ -14,3 +14,7 @@ target_include_directories(assist_scroll_bench PRIVATE ${PROJECT_SOURCE_DIR}/tes
 vesk_load_bench(quest_load_bench ${CMAKE_CURRENT_LIST_DIR}/QuestLoadBench.cpp)
 vesk_load_bench(formation_load_bench ${CMAKE_CURRENT_LIST_DIR}/FormationLoadBench.cpp)
 vesk_load_bench(hex_map_load_bench ${CMAKE_CURRENT_LIST_DIR}/HexMapLoadBench.cpp)
+vesk_bench(departure_frame_bench ${CMAKE_CURRENT_LIST_DIR}/DepartureFrameBench.cpp)
+target_link_libraries(departure_frame_bench PRIVATE vesk_client GTest::gtest)
+target_include_directories(departure_frame_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
+vesk_load_bench(departure_load_bench ${CMAKE_CURRENT_LIST_DIR}/DepartureLoadBench.cpp)

@@ -4,6 +4,7 @@
 #include "vesk/Vesk.hpp"
 #include "vesk/common/avatar/CharIconManager.hpp"
 #include "vesk/common/avatar/ClothedAvatarCache.hpp"
+#include "vesk/common/avatar/ClothedAvatarProject.hpp"
 #include "vesk/common/display/CommonAssets.hpp"
 #include "vesk/common/display/CommonUIFrame.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
@@ -14,18 +15,23 @@
 #include "vesk/metrics/TimingMetrics.hpp"
 #include "vesk/metrics/Tracker.hpp"
 #include "vesk/model/ICommandChannel.hpp"
+#include "vesk/model/data/AssistInfo.hpp"
 #include "vesk/net/CommandResponseBundle.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/quest/display/AreaMap.hpp"
 #include "vesk/quest/display/Formation.hpp"
 #include "vesk/quest/display/LoadingDialog.hpp"
+#include "vesk/quest/display/QuestDetailMenu.hpp"
 #include "vesk/quest/display/QuestTopMenu.hpp"
 #include "vesk/quest/display/QuestTutorial.hpp"
+#include "vesk/screenparam/HexMapScreenParam.hpp"
 #include "vesk/screenparam/ScreenJumpParam.hpp"
 #include "vesk/sspjplayer/xml/SspjLoaderManager.hpp"
 #include "vesk/utils/AssetUtil.hpp"
+#include "vesk/utils/GameUtil.hpp"
 #include "vesk/utils/StringUtil.hpp"
 
+#include "engine/app/Error.hpp"
 #include "engine/app/IllegalOperationError.hpp"
 #include "engine/display/DisplayObjectContainer.hpp"
 #include "engine/timeline/TimelineBundle.hpp"
@@ -38,7 +44,7 @@
 namespace vesk::quest {
 namespace {
 
-constexpr int ASSIST_AVATAR_KEY = 100;
+constexpr int ASSIST_AVATAR_KEY = common::ClothedAvatarCache::ASSIST_KEY;
 
 std::string withRqzEnding(const std::string& name)
 {
@@ -387,11 +393,143 @@ void Quest::onAreaList(const std::map<int, std::shared_ptr<data::Message>>& resu
             frame->navigateToUrn(urn, affiliation);
         }
     };
+    services.detailMenu = [this] { return makeDetailMenu(); };
+    services.fadeOut = services_.fadeOut ? services_.fadeOut : [](std::function<void()> atBlack) {
+        utils::GameUtil::fadeInOut(std::move(atBlack));
+    };
+    mapListeners_.clear();
     areaMap_ = std::make_shared<AreaMap>(assets_, *areaMapData_, areaInfoById_, banner, CLIPPING_LEVEL,
                                          std::move(services));
     areaMap_->screenJumpParam = screenJumpParam_;
+    mapListeners_.add(areaMap_->addEventListener(AreaMap::DEPART, [this](engine::Event& event) {
+        if (const auto* departure = std::any_cast<DepartureData>(&event.data())) {
+            onQuestDepart(*departure);
+        }
+    }));
     uiLayer_->addChildAt(areaMap_, 0);
     common::OuterFrameBase::requestMarquee(this, AREA_MAP_MARQUEE);
+}
+
+std::shared_ptr<QuestDetailMenu> Quest::makeDetailMenu()
+{
+    QuestDetailMenu::Services services;
+    services.assist.channel = services_.channel;
+    services.assist.detail.renderer = services_.renderer;
+    services.assist.detail.loaderContext = loaderContext_;
+    services.final.channel = services_.channel;
+    services.final.whenPartyReady =
+        [weak = std::weak_ptr<engine::DisplayObject>(weak_from_this())](std::function<void()> ready) {
+            const auto alive = weak.lock();
+            if (alive && !alive->disposed()) {
+                static_cast<Quest&>(*alive).whenFormationReady(std::move(ready));
+            }
+        };
+    return std::make_shared<QuestDetailMenu>(assets_, *charIconManager_, std::move(services));
+}
+
+void Quest::onQuestDepart(DepartureData departure)
+{
+    departure_ = std::move(departure);
+    toBuild_.clear();
+    auto& cache = common::ClothedAvatarCache::instance();
+    const auto base = assets_->getProject(common::Projects::AVATAR().id);
+    const auto avatar = [&](std::int32_t charId, std::shared_ptr<model::CharClothes> clothes) {
+        return std::make_shared<common::ClothedAvatarProject>(
+            base, static_cast<int>(charId), std::move(clothes), common::Projects::AVATAR().loaderOptions,
+            loaderContext_);
+    };
+    if (const auto party = Vesk::charFormation()) {
+        for (const auto& member : *party) {
+            if (member && !cache.getProject(static_cast<int>(member->charId))) {
+                toBuild_.push_back(avatar(static_cast<std::int32_t>(member->charId), member->clothes()));
+            }
+        }
+    }
+    if (departure_->assist && !cache.getProject(ASSIST_AVATAR_KEY)) {
+        auto assist = avatar(departure_->assist->charId, departure_->assist->clothes());
+        assist->setIsAssist(true);
+        toBuild_.push_back(std::move(assist));
+    }
+    loadNextClothedAvatarProject();
+}
+
+std::vector<int> Quest::avatarsToBuild() const
+{
+    std::vector<int> ids;
+    const auto key = [](const common::ClothedAvatarProject& avatar) {
+        return avatar.isAssist() ? ASSIST_AVATAR_KEY : avatar.charId();
+    };
+    if (building_) {
+        ids.push_back(key(*building_));
+    }
+    for (auto it = toBuild_.rbegin(); it != toBuild_.rend(); ++it) {
+        ids.push_back(key(**it));
+    }
+    return ids;
+}
+
+void Quest::loadNextClothedAvatarProject()
+{
+    if (toBuild_.empty()) {
+        finish();
+        return;
+    }
+    building_ = std::move(toBuild_.back());
+    toBuild_.pop_back();
+    auto weak = std::weak_ptr<engine::DisplayObject>(weak_from_this());
+    building_->load([weak](common::ClothedAvatarProject& built, const std::optional<std::string>& failed) {
+        const auto alive = weak.lock();
+        auto* screen = alive && !alive->disposed() ? static_cast<Quest*>(alive.get()) : nullptr;
+        if (screen == nullptr || screen->building_.get() != &built) {
+            return;
+        }
+        // The avatar runs this call: it goes once the call has returned.
+        screen->spent_.push_back(std::move(screen->building_));
+        if (screen->group_) {
+            screen->group_->delayCall([held = std::move(screen->spent_)] { (void)held; }, 0);
+            screen->spent_.clear();
+        }
+        if (failed) {
+            screen->toBuild_.clear();
+            screen->departure_.reset();
+            throw engine::Error(AVATAR_FAILED);
+        }
+        auto& cache = common::ClothedAvatarCache::instance();
+        if (built.isAssist()) {
+            cache.updateProject(ASSIST_AVATAR_KEY, built.project());
+        } else {
+            cache.update(built);
+        }
+        screen->loadNextClothedAvatarProject();
+    });
+}
+
+void Quest::finish()
+{
+    const DepartureData departure = std::move(*departure_);
+    departure_.reset();
+    mapListeners_.clear();
+    areaMap_.reset();
+    const auto area = areaInfoById_.find(departure.areaId);
+    if (area == areaInfoById_.end() || !area->second) {
+        throw engine::Error("");
+    }
+    if (departure.mission.hexMapXmlName.empty()) {
+        throw engine::Error("");
+    }
+    auto record = std::make_shared<screenparam::HexMapScreenParam>(
+        screenparam::HexMapScreenParam::PHASE_INIT, departure.processId, departure.areaId,
+        departure.mission.hexMapXmlName, area->second->bgImgPath.value_or(""), -1, -1, -1,
+        departure.battleData, nullptr, nullptr, departure.assist);
+    if (args_) {
+        args_->nextScreenParameter = std::move(record);
+    }
+    // Leaving may dispose the screen: the channel is taken first.
+    auto* client = services_.client;
+    dispatchEventWith(HEX_MAP);
+    if (client != nullptr) {
+        client->reloadUserStatus();
+    }
 }
 
 void Quest::dispose()
@@ -403,7 +541,15 @@ void Quest::dispose()
     listeners_.clear();
     menuListeners_.clear();
     formationListeners_.clear();
+    mapListeners_.clear();
     transitionOut_.reset();
+    toBuild_.clear();
+    if (building_) {
+        building_->dispose();
+        building_.reset();
+    }
+    spent_.clear();
+    departure_.reset();
     formationWaiters_.clear();
     if (formationLayer_) {
         formationLayer_->dispose();

@@ -1,15 +1,17 @@
 #pragma once
 // The quest screen "quest": it loads its files behind the quest loading dialog, shows the top
 // menu (and the quest tutorial once), then the area map with the server's areas and banner 7, or
-// the formation view in place of the top menu. It
-// leaves by "close" (home) and "hexMap" (the board). It also carries the quest road's sound names
-// and the two tap sounds that every quest view plays. Its replies, loads and delayed calls reach
-// nothing once it is disposed.
+// the formation view in place of the top menu. A quest started in the area map's departure wizard
+// builds the party's missing dressed avatars and the assist's, one by one, and hands the board its
+// record. It leaves by "close" (home) and "hexMap" (the board). It also carries the quest road's
+// sound names and the two tap sounds that every quest view plays. Its replies, loads, avatar builds
+// and delayed calls reach nothing once it is disposed.
 
 #include "vesk/common/display/IGameScreen.hpp"
 #include "vesk/common/display/IModule.hpp"
 #include "vesk/data/Messages.hpp"
 #include "vesk/quest/data/AreaMapData.hpp"
+#include "vesk/quest/data/DepartureData.hpp"
 #include "vesk/sspjplayer/xml/LoaderContext.hpp"
 
 #include "engine/display/ScheduleGroup.hpp"
@@ -28,6 +30,7 @@ class Renderer;
 } // namespace vesk::engine
 namespace vesk::common {
 class CharIconManager;
+class ClothedAvatarProject;
 class IAssets;
 class LayeredAssets;
 } // namespace vesk::common
@@ -55,6 +58,7 @@ namespace vesk::quest {
 class AreaMap;
 class Formation;
 class LoadingDialog;
+class QuestDetailMenu;
 class QuestTopMenu;
 
 class Quest : public engine::Component, public common::IGameScreen, public common::IModule {
@@ -73,6 +77,7 @@ public:
     static constexpr std::uint32_t TOP_MENU_MARQUEE = 23;
     static constexpr std::uint32_t FORMATION_MARQUEE = 24;
     static constexpr std::uint32_t AREA_MAP_MARQUEE = 25;
+    static constexpr const char* AVATAR_FAILED = "アバターの着替えに失敗しました";
 
     // The quest road's sounds.
     static constexpr const char* BGM14 = "m_014_fade";
@@ -88,8 +93,10 @@ public:
         net::WsClient* client = nullptr;
         // The frame scheduler the screen's group lives in.
         engine::Juggler* juggler = nullptr;
-        // The players of the formation view's walkers.
+        // The players of the formation view's walkers and the assist detail's avatar.
         engine::Renderer* renderer = nullptr;
+        // Fades the stage through black, calling back at black; defaults to the stage's fade.
+        std::function<void(std::function<void()> atBlack)> fadeOut;
     };
 
     explicit Quest(Services services);
@@ -120,6 +127,17 @@ public:
     [[nodiscard]] const std::shared_ptr<QuestTopMenu>& topMenu() const { return topMenu_; }
     [[nodiscard]] const std::shared_ptr<AreaMap>& areaMap() const { return areaMap_; }
     [[nodiscard]] const std::shared_ptr<Formation>& formation() const { return formation_; }
+    // The started quest while its avatars are built, none before and after.
+    [[nodiscard]] const std::optional<DepartureData>& departure() const { return departure_; }
+    // The area-list and banner replies by reply number: the areas are kept and the area map opens.
+    void onAreaList(const std::map<int, std::shared_ptr<data::Message>>& results);
+    // The character ids of the avatars the departure still builds, the one building first (100 the
+    // assist); empty when none builds.
+    [[nodiscard]] std::vector<int> avatarsToBuild() const;
+    // Builds the missing avatars of a started quest, then hands the board its record and leaves by
+    // "hexMap". Throws Error "アバターの着替えに失敗しました" when a build fails, and a textless
+    // Error for an area not in the last area list or a quest without a board name.
+    void onQuestDepart(DepartureData departure);
 
     void dispose() override;
 
@@ -134,11 +152,13 @@ private:
     void onProjectsLoaded(sspjplayer::SspjLoaderManager& loader);
     void showUI();
     void onAreaMapButtonTriggered();
-    void onAreaList(const std::map<int, std::shared_ptr<data::Message>>& results);
     void removeTopMenu();
     void onFormationButtonTriggered();
     void showFormation(std::shared_ptr<common::LayeredAssets> layer);
     void onFormationEnd();
+    [[nodiscard]] std::shared_ptr<QuestDetailMenu> makeDetailMenu();
+    void loadNextClothedAvatarProject();
+    void finish();
     // A call that runs only while the screen is alive and not disposed.
     [[nodiscard]] std::function<void()> guarded(std::function<void(Quest&)> callback);
 
@@ -158,6 +178,12 @@ private:
     std::unique_ptr<common::CharIconManager> charIconManager_;
     std::shared_ptr<screenparam::ScreenJumpParam> screenJumpParam_;
     std::unique_ptr<metrics::TimingMetrics> timingMetrics_;
+    std::optional<DepartureData> departure_;
+    // The avatars still to build, taken from the back; the one building holds itself here.
+    std::vector<std::shared_ptr<common::ClothedAvatarProject>> toBuild_;
+    std::shared_ptr<common::ClothedAvatarProject> building_;
+    // Built avatars whose handler ran, kept until a later frame.
+    std::vector<std::shared_ptr<common::ClothedAvatarProject>> spent_;
     std::shared_ptr<sspjplayer::SspjLoaderManager> loader_;
     std::string areaMapUrl_;
     int phase1Runs_ = 0;
@@ -168,6 +194,7 @@ private:
     engine::ListenerGroup listeners_;
     engine::ListenerGroup menuListeners_;
     engine::ListenerGroup formationListeners_;
+    engine::ListenerGroup mapListeners_;
     engine::ListenerHandle transitionOut_;
 };
 

@@ -11,6 +11,7 @@
 #include "vesk/placeholder/PlaceholderScreen.hpp"
 #include "vesk/quest/Quest.hpp"
 #include "vesk/quest/display/AreaMap.hpp"
+#include "vesk/quest/display/QuestDetailMenu.hpp"
 #include "vesk/quest/display/QuestTopMenu.hpp"
 #include "vesk/quest/display/QuestTutorial.hpp"
 
@@ -120,11 +121,15 @@ TEST_F(QuestRoadE2ETest, AFreshPlayerTapsFromTheFirstScreenToAnAreasQuests)
     EXPECT_EQ(map->selectedArea(), TOWER_AREA);
     client->saveSnapshot(shot("zoom"));
     ASSERT_TRUE(client->waitUntil([&] {
-        return server().game().requestCount(data::CmdGetQuestList::CMD) == 1 && !map->zoomRunning() &&
-               !map->selectedArea();
+        return server().game().requestCount(data::CmdGetQuestList::CMD) == 1 && map->detailMenu() &&
+               map->detailMenu()->barShown();
     })) << why(*client);
-    EXPECT_FLOAT_EQ(map->canvas()->scaleX(), quest::AreaMap::DEFAULT_MAP_SCALE) << "the stand-in zooms back";
     client->saveSnapshot(shot("quests_answered"));
+    // The wizard's back zooms the map out again.
+    ASSERT_TRUE(tapUntil(*client, quest::QuestDetailMenu::BACK_BUTTON, [&] {
+        return !map->detailMenu()->visible() && !map->zoomRunning() && !map->selectedArea();
+    })) << why(*client);
+    EXPECT_FLOAT_EQ(map->canvas()->scaleX(), quest::AreaMap::DEFAULT_MAP_SCALE);
     EXPECT_EQ(server().game().requestCount(data::CmdTapBanner::CMD), 0) << "the tap reached the icon";
     EXPECT_TRUE(client->errors().empty()) << why(*client);
 

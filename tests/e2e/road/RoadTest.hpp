@@ -30,6 +30,13 @@ class TitleScreen;
 namespace vesk::engine {
 class DisplayObject;
 } // namespace vesk::engine
+namespace vesk::quest {
+class HexMap;
+class Quest;
+} // namespace vesk::quest
+namespace vesk::screenparam {
+class HexMapScreenParam;
+} // namespace vesk::screenparam
 
 namespace vesk::e2e {
 
@@ -96,6 +103,40 @@ protected:
     // The player taps the title, signs up when the title asks for it, and goes on until the goal
     // (the first screen settled) holds. Tells whether the player signed up.
     std::optional<bool> tapIntoTheGame(HeadlessClient& client, const std::function<bool()>& goal = {}) const;
+
+    // The quest screen while it is the settled screen, else null.
+    [[nodiscard]] static std::shared_ptr<quest::Quest> questScreen(const HeadlessClient& client);
+    // The board while it is the settled screen with its avatar shown, waiting for a tap, else null.
+    [[nodiscard]] static std::shared_ptr<quest::HexMap> readyBoard(const HeadlessClient& client);
+    // From the first screen: the player reads the prologue and the first chapter's first story,
+    // reads the pop-ups home and taps the footer's quest button; the quest tutorial is paged
+    // through. Answers the quest screen on its top menu, or null.
+    static std::shared_ptr<quest::Quest> reachQuestTopMenu(HeadlessClient& client);
+    // On the quest screen: the player opens the area map (unless it shows), taps the area's icon,
+    // the quest in that slot of the list's first page, the first offered assist, the help items'
+    // toggles, OK and Go, and waits through the fade until the board settles. `atPage`, when given,
+    // is called with "list", "assist", "items" and "final" as each page has opened; false from it
+    // ends the walk there (and the call answers false).
+    static bool departToTheBoard(HeadlessClient& client, int areaId, std::size_t slot,
+                                 const std::vector<std::string>& itemToggles,
+                                 const std::function<bool(const std::string& page)>& atPage = {});
+    // The board's record that the placeholder screen shown found in the slot, else null.
+    [[nodiscard]] static std::shared_ptr<screenparam::HexMapScreenParam>
+    placeholderRecord(const HeadlessClient& client);
+    // Taps the placeholder's button of that event until another screen named `next` has settled.
+    static bool leavePlaceholder(HeadlessClient& client, const std::string& event, const std::string& next);
+    // Taps the middle of the board every 20 frames until the condition holds.
+    static bool tapBoardUntil(HeadlessClient& client, const std::function<bool()>& done);
+    // On a board waiting for a tap: the player opens the stop menu, taps its retire and confirms it,
+    // until the quest screen settles.
+    static bool retireFromTheStopMenu(HeadlessClient& client, quest::HexMap& board);
+    // Another player on the devserver, started, whose leader (character 6) the assist page offers.
+    // The devserver's stores are not to be touched while a client talks to it: seed before the
+    // client starts.
+    void seedAssistPlayer();
+    // From the first screen: a new player walks to the board of the forest's first quest, without
+    // help items; the assist page needs another player (seedAssistPlayer).
+    static bool walkToTheBoard(HeadlessClient& client);
 
 private:
     std::string prefix_;

@@ -1,14 +1,20 @@
 // What the quest screen asks of the server on entry: the player's status after a win, and the
-// party unless it is cached, with the callbacks that wait for the party.
+// party unless it is cached, with the callbacks that wait for the party; a departure whose avatars
+// are all cached and whose area the last list lacks.
 
 #include "vesk/quest/Quest.hpp"
 
 #include "vesk/Vesk.hpp"
+#include "vesk/common/avatar/ClothedAvatarCache.hpp"
 #include "vesk/common/display/AssetTestSupport.hpp"
 #include "vesk/common/display/ControlTestSupport.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/model/FakeCommandChannel.hpp"
+#include "vesk/model/data/AssistInfo.hpp"
 #include "vesk/screenparam/ScreenJumpParam.hpp"
+#include "vesk/sspjplayer/data/Project.hpp"
+
+#include "engine/app/Error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +144,31 @@ TEST_F(QuestTest, APartyRequestThatCouldNotBeSentIsSentAgainAwaitedByTheFirstWai
     EXPECT_EQ(calls, 0);
     channel->reply(std::make_shared<data::CmdGetCharacterListResp>(party(5)));
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(QuestTest, ADepartureWithEveryAvatarCachedBuildsNoneAndRefusesAnAreaMissingFromTheList)
+{
+    const auto quest = open();
+    Vesk::setCharFormation(model::FormationChar::fromCharacterDispList(party(5).characterList));
+    auto& cache = common::ClothedAvatarCache::instance();
+    for (const int key : {1, 2, 3, 4, 5, common::ClothedAvatarCache::ASSIST_KEY}) {
+        cache.updateProject(key, std::make_shared<sspjplayer::Project>("avatar.sspj"));
+    }
+    DepartureData departure;
+    departure.areaId = 9;
+    departure.assist = std::make_shared<model::AssistInfo>();
+    departure.assist->charId = 6;
+    departure.mission = MissionData(101, "Q", true, false, 1, 3, "q_001_01");
+    try {
+        quest->onQuestDepart(departure);
+        ADD_FAILURE() << "no error for an area the list lacks";
+    } catch (const engine::Error& e) {
+        EXPECT_STREQ(e.what(), "");
+    }
+    EXPECT_TRUE(quest->avatarsToBuild().empty());
+    EXPECT_FALSE(quest->departure());
+    EXPECT_FALSE(quest->screenArgs()->nextScreenParameter.has_value()) << "no record for the board";
+    cache.clearAll();
 }
 
 } // namespace

@@ -130,6 +130,7 @@ void QuestDetailFinalView::startPlayer()
     player->setIsAutoPlay(false);
     player->setIsRepeatMode(false);
     player->start({}, ANIME);
+    player->layoutAtCenter();
 }
 
 std::optional<std::uint32_t> QuestDetailFinalView::itemIdOf(const std::string& toggle)
@@ -346,11 +347,27 @@ void QuestDetailFinalView::onOk()
         player->playLabel2Label("q_item_end", "q_final_end", guarded([](common::SspjBasedControl& self) {
                                     auto& view = static_cast<QuestDetailFinalView&>(self);
                                     view.dispatchEventWith(VIEW_READY, false, FINAL_PAGE);
-                                    view.buildFinalPage(view.snapshot_);
+                                    view.whenPartyReady();
                                 }),
                                 0, -1);
     }
     common::OuterFrameBase::requestMarquee(this, FINAL_MARQUEE);
+}
+
+void QuestDetailFinalView::whenPartyReady()
+{
+    auto build = guarded([](common::SspjBasedControl& self) {
+        auto& view = static_cast<QuestDetailFinalView&>(self);
+        // A page closed or reopened while the party was awaited is no longer the final check.
+        if (view.visible() && view.prices_.empty()) {
+            view.buildFinalPage(view.snapshot_);
+        }
+    });
+    if (services_.whenPartyReady) {
+        services_.whenPartyReady(std::move(build));
+    } else {
+        build();
+    }
 }
 
 void QuestDetailFinalView::onItemBack()

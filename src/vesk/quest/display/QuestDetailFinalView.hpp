@@ -90,6 +90,8 @@ public:
         std::function<void(std::function<void()>)> recoverStamina;
         // Whether a toggle part is selected; defaults to the toggle's button.
         std::function<bool(const std::string& part)> isSelected;
+        // Calls back once the party is known; none calls back at once.
+        std::function<void(std::function<void()> ready)> whenPartyReady;
     };
 
     // The host must outlive the view; hidden until restart.
@@ -135,6 +137,8 @@ private:
     void recomputeTotal();
     void onToggle(const std::string& part);
     void onOk();
+    // Builds the final check from the snapshot once the party is known.
+    void whenPartyReady();
     void onItemBack();
     void buildFinalPage(const std::vector<std::int32_t>& items);
     void removeFinalControls();

@@ -24,11 +24,12 @@ constexpr std::uint32_t ASSIST_MARQUEE = 27;
 constexpr float SCREEN_WIDTH = 640;
 constexpr float SCREEN_HEIGHT = 1136;
 constexpr float SHADE_ALPHA = 0.5F;
-// The labels on the bar: the area or quest name, and the section title below it.
-constexpr float AREA_LABEL_X = 110;
-constexpr float AREA_LABEL_Y = 108;
-constexpr float SECTION_LABEL_X = 110;
-constexpr float SECTION_LABEL_Y = 146;
+// The labels on the bar, right of its back button: the area or quest name, and the section title
+// below it.
+constexpr float AREA_LABEL_X = 130;
+constexpr float AREA_LABEL_Y = 148;
+constexpr float SECTION_LABEL_X = 130;
+constexpr float SECTION_LABEL_Y = 182;
 constexpr float LABEL_WIDTH = 420;
 constexpr float LABEL_HEIGHT = 36;
 
@@ -84,6 +85,7 @@ void QuestDetailMenu::startPlayer()
     player->setIsAutoPlay(false);
     player->setIsRepeatMode(false);
     player->start({}, ANIME);
+    player->layoutAtCenter();
 }
 
 void QuestDetailMenu::buildPages()

@@ -97,6 +97,7 @@ void QuestSelector::startPlayer()
     player->setIsAutoPlay(false);
     player->setIsRepeatMode(false);
     player->start({}, ANIME);
+    player->layoutAtCenter();
 }
 
 std::size_t QuestSelector::pageCount() const

@@ -71,7 +71,14 @@ protected:
             host, QuestDetailFinalView::Services{
                       channel, [this] { return std::optional(party); }, [this] { return status; },
                       [this](std::function<void()> done) { recoveries.push_back(std::move(done)); },
-                      [this](const std::string& part) { return selected.contains(part); }});
+                      [this](const std::string& part) { return selected.contains(part); },
+                      [this](std::function<void()> ready) {
+                          if (partyKnown) {
+                              ready();
+                          } else {
+                              partyWaiters.push_back(std::move(ready));
+                          }
+                      }});
         stage->addChild(view);
         view->validate();
         player = players.back();
@@ -135,6 +142,8 @@ protected:
     std::shared_ptr<model::UserStatus> status = std::make_shared<model::UserStatus>(1, 10, 1000, 0, 0);
     std::set<std::string> selected;
     std::vector<std::function<void()>> recoveries;
+    bool partyKnown = true;
+    std::vector<std::function<void()>> partyWaiters;
     std::shared_ptr<QuestDetailFinalView> view;
     std::shared_ptr<common::testing::FakeControlPlayer> player;
     engine::ListenerGroup listeners;
@@ -274,6 +283,36 @@ TEST_F(FinalViewTest,
     view->removeFromParent(true);
     channel->reply(started(0, true));
     EXPECT_EQ(departures, 0) << "a disposed view hears no reply";
+}
+
+TEST_F(FinalViewTest, TheFinalCheckWaitsForAnAwaitedPartyAndRefusesOneThatIsNotFiveLong)
+{
+    partyKnown = false;
+    openFinal();
+    EXPECT_EQ(readies, (std::vector<int>{1, 0, 2}));
+    EXPECT_TRUE(view->finalControls().empty()) << "nothing is built before the party is known";
+    ASSERT_EQ(partyWaiters.size(), 1u);
+    partyWaiters.front()();
+    EXPECT_TRUE(view->finalField(QuestDetailFinalView::STAMINA_FIELD)) << "built once the party came";
+
+    // A party that came after the page was left builds nothing.
+    player->tap(QuestDetailFinalView::FINAL_BACK_BUTTON);
+    partyWaiters.clear();
+    openFinal();
+    view->hide();
+    partyWaiters.back()();
+    EXPECT_TRUE(view->finalControls().empty());
+
+    party.pop_back();
+    partyKnown = true;
+    openItems();
+    player->tap(QuestDetailFinalView::OK_BUTTON);
+    try {
+        player->finish();
+        ADD_FAILURE() << "no error for a party of four";
+    } catch (const engine::Error& e) {
+        EXPECT_STREQ(e.what(), "party size error");
+    }
 }
 
 TEST_F(FinalViewTest, AMissingItemRecordIsRefused)
