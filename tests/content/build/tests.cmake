@@ -5,3 +5,4 @@ vesk_test_sources(content_tests BattleHudPictureTest.cpp BattleSpheresPictureTes
 cmake_language(DEFER CALL target_link_libraries content_tests PRIVATE vesk_client)
 vesk_test_sources(content_tests BattleScenePictureTest.cpp)
 vesk_test_sources(content_tests ChainBattlePuzzlePictureTest.cpp)
+vesk_test_sources(content_tests ResultPanelPictureTest.cpp)

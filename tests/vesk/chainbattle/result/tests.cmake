@@ -1,0 +1,1 @@
+vesk_test_sources(vesk_tests ResultScreensTest.cpp)
