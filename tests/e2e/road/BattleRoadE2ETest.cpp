@@ -2,9 +2,10 @@
 // when the test says so: the first battle of a quest loads the bundle and both layers into the
 // record, a later one loads none and carries what the first left, a won battle hands the record on
 // with "close" and a lost one with "lose"; the three refusals write nothing; a battle left by the
-// title return leaves nothing loaded or registered. Then the road itself: the board's battle hex
-// opens the real puzzle, three spheres of one colour dragged together fell the quest's weak
-// first enemy, the board comes back on its hex and the walk reaches the goal.
+// title return leaves nothing loaded or registered. Then the quest road itself: the player departs
+// on the forest's first quest, its battle hex opens the real puzzle, three spheres of one colour
+// dragged together fell the quest's weak first enemy, the board comes back on its hex and the walk
+// reaches the goal.
 
 #include "e2e/road/RoadTest.hpp"
 
@@ -15,7 +16,6 @@
 #include "vesk/chainbattle/bean/ChainBattleBean.hpp"
 #include "vesk/chainbattle/bean/ChainBattleSspjProjectsBean.hpp"
 #include "vesk/chainbattle/util/ChainBattleSoundUtil.hpp"
-#include "vesk/common/avatar/ClothedAvatarCache.hpp"
 #include "vesk/common/avatar/Walker.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/Projects.hpp"
@@ -58,14 +58,6 @@ constexpr const char* ONE_PAGE_BOARD = "q_001_01";
 const quest::HexPoint ENEMY_HEX{-1, 7};
 constexpr const char* SPHERES[] = {"RedSphere",  "BlueSphere",   "YellowSphere",
                                    "PinkSphere", "PurpleSphere", "GreenSphere"};
-
-// Empties the avatar cache when it goes, while the client that drew its projects still lives.
-struct AvatarCacheCleared {
-    AvatarCacheCleared() = default;
-    AvatarCacheCleared(const AvatarCacheCleared&) = delete;
-    AvatarCacheCleared& operator=(const AvatarCacheCleared&) = delete;
-    ~AvatarCacheCleared() { common::ClothedAvatarCache::instance().clearAll(); }
-};
 
 // A puzzle that only records what it was built from and whether it started.
 struct StandInPuzzle {
@@ -306,28 +298,6 @@ protected:
         }
         return client.errors().size() > before ? client.errors()[before] : std::string();
     }
-    // The party's avatars in the cache, as the quest screen's departure leaves them: the plain
-    // avatar under each member's key.
-    static void dressTheParty(e2e::HeadlessClient& client)
-    {
-        const auto makeLoader = screenProjectLoader(client.shellContext());
-        const auto loader = makeLoader();
-        const std::vector<int> keys{1, 2, 3, 4, 5, common::ClothedAvatarCache::ASSIST_KEY};
-        for (const int key : keys) {
-            const auto& avatar = common::Projects::AVATAR();
-            loader->addProject({"avatar" + std::to_string(key), avatar.url, avatar.loaderOptions});
-        }
-        bool done = false;
-        loader->start([&done](sspjplayer::SspjLoaderManager&) { done = true; },
-                      [](sspjplayer::SspjLoaderManager&, const std::vector<std::string>& failures) {
-                          ADD_FAILURE() << failures.front();
-                      });
-        ASSERT_TRUE(client.waitUntil([&done] { return done; })) << why(client);
-        for (const int key : keys) {
-            common::ClothedAvatarCache::instance().updateProject(
-                key, loader->result().at("avatar" + std::to_string(key)));
-        }
-    }
     // The navigator builds no new screen for the id it shows already.
     static void awayFromBattle(e2e::HeadlessClient& client)
     {
@@ -507,26 +477,19 @@ TEST_F(BattleRoadE2ETest, RefusedOrLeftByAnotherRoadABattleWritesNothingAndItsRe
     EXPECT_EQ(client->errors().size(), errorsBefore) << why(*client);
 }
 
-TEST_F(BattleRoadE2ETest, TheBoardsBattlePlaysThePuzzleAChainFellsTheWeakEnemyAndTheWalkGoesOnToTheGoal)
+TEST_F(BattleRoadE2ETest, TheQuestRoadsBattlePlaysThePuzzleAChainFellsTheWeakEnemyAndTheWalkGoesOnToTheGoal)
 {
+    seedAssistPlayer();
     const auto client = enterGame();
     std::mt19937 seeded(44);
     utils::GameUtil::setRandomSource(
         [&seeded] { return std::uniform_real_distribution<double>(0, 1)(seeded); });
+    const auto quest = roadQuestBattle();
+    ASSERT_EQ(quest->enemyPartyList->size(), 1U) << "one battle hex on the road quest's board";
+    const auto weak = quest->enemyPartyList->front()->enemyList->front();
 
-    // The quest's record at the board's start, as the quest screen hands it over.
-    const auto battle = roadQuestBattle();
-    ASSERT_EQ(battle->enemyPartyList->size(), 1U) << "one battle hex on the road quest's board";
-    const auto weak = battle->enemyPartyList->front()->enemyList->front();
-    const auto player = server().players().find(1);
-    ASSERT_TRUE(player);
-    const auto processId = server().quests().start(player->id, ROAD_QUEST, FOREST_AREA, *battle, 0);
-    const AvatarCacheCleared clearedAtTheEnd;
-    dressTheParty(*client);
-    client->frame()->screenArgs()->nextScreenParameter = std::make_shared<HexMapScreenParam>(
-        HexMapScreenParam::PHASE_INIT, processId, FOREST_AREA, ONE_PAGE_BOARD, "bg_area_01", -1, -1, -1,
-        battle, nullptr, nullptr, nullptr);
-    client->frame()->screenNavigator().showScreen(quest::HexMap::SCREEN_NAME);
+    // The quest road: from the footer through the departure wizard to the forest's first quest's board.
+    ASSERT_TRUE(walkToTheBoard(*client)) << why(*client);
 
     // Tapping on: the walk, the battle tutorial paged through, the battle screen with its puzzle.
     int frames = 0;
@@ -551,7 +514,11 @@ TEST_F(BattleRoadE2ETest, TheBoardsBattlePlaysThePuzzleAChainFellsTheWeakEnemyAn
     })) << why(*client);
     const auto screen = active<ChainBattleContainer>(*client);
     const auto state = screen->battle();
-    EXPECT_EQ(state->enemyList.front()->enemyId, weak->enemyId);
+    ASSERT_EQ(state->enemyList.size(), 1U);
+    EXPECT_EQ(std::pair(state->enemyList.front()->enemyId, state->enemyList.front()->maxHp),
+              std::pair(weak->enemyId, weak->maxHp))
+        << "the devserver's battle data of the road quest";
+    EXPECT_EQ(state->partyBean->characterList.size(), 6U);
 
     // The entrance prompt is tapped, then three spheres of one colour are dragged together until
     // the weak enemy falls; the battle closes back to the board.
@@ -599,8 +566,8 @@ TEST_F(BattleRoadE2ETest, TheBoardsBattlePlaysThePuzzleAChainFellsTheWeakEnemyAn
         }
         return false;
     })) << why(*client);
-    const auto result = client->frame()->screenArgs()->parameterAs<HexMapScreenParam>();
-    ASSERT_TRUE(result);
+    const auto result = placeholderRecord(*client);
+    ASSERT_TRUE(result) << "the result's stand-in holds the record";
     EXPECT_EQ(result->phase, HexMapScreenParam::PHASE_RESULT);
     ASSERT_TRUE(result->battleScore);
     EXPECT_EQ(result->battleScore->enemyMap.at(std::to_string(weak->enemyId)), 1);
