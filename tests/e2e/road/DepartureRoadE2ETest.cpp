@@ -256,7 +256,17 @@ TEST_F(DepartureRoadE2ETest, GoStartsTheRunAndTheBoardShowsItThroughTheGoalAndAS
     // A won battle brings the board back; the goal hands over to the result.
     ASSERT_TRUE(leavePlaceholder(*client, "close", quest::HexMap::SCREEN_NAME)) << why(*client);
     ASSERT_TRUE(client->waitUntil([&] { return readyBoard(*client) != nullptr; })) << why(*client);
-    ASSERT_TRUE(tapBoardUntil(*client, [&] { return client->settledScreenId() == "win"; })) << why(*client);
+    const bool won = tapBoardUntil(
+        *client, [&] { return client->settledScreenId() == "win" || client->networkErrorShown(); });
+    std::string sent;
+    for (const auto& connection : server().game().requestLog()) {
+        for (const int command : connection.commands) {
+            sent += std::to_string(command) + " ";
+        }
+        sent += "| ";
+    }
+    ASSERT_TRUE(won && !client->networkErrorShown())
+        << why(*client) << client->settledScreenId() << ": " << sent;
     ASSERT_TRUE(placeholderRecord(*client));
     EXPECT_EQ(placeholderRecord(*client)->processId, toBattle->processId);
 
