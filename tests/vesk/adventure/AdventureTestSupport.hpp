@@ -29,6 +29,7 @@
 #include "engine/ui/PopUpManager.hpp"
 #include "engine/ui/ScrollText.hpp"
 
+#include "support/ScreenProbes.hpp"
 #include "support/AvatarScene.hpp"
 #include "support/PlainProject.hpp"
 #include "support/RecordingHitSender.hpp"
@@ -271,37 +272,17 @@ protected:
     // The HUD's "next", as a tap on the dialogue frame sends it.
     void next() { hud().dispatchEventWith(display::UIFrame::NEXT); }
     // The sounds started since the last call, by name.
-    std::vector<std::string> takePlays()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : audio->log()) {
-            if (entry.kind == engine::RecordingBackend::Kind::Play) {
-                names.push_back(fs::path(entry.sound).stem().string());
-            }
-        }
-        audio->clearLog();
-        return names;
-    }
+    std::vector<std::string> takePlays() { return vesk::testing::takePlayedSounds(*audio); }
     [[nodiscard]] std::vector<int> sentCommands() const
     {
-        std::vector<int> numbers;
-        for (const auto& sent : channel->sent) {
-            numbers.push_back(sent.commandNo);
-        }
-        return numbers;
+        return vesk::testing::sentCommandNumbers(*channel);
     }
 
     // The topmost pop-up of that kind, or null.
     template <class T>
     [[nodiscard]] std::shared_ptr<T> topPopUp() const
     {
-        const auto& children = popUps->root()->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (auto found = std::dynamic_pointer_cast<T>(*it)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return vesk::testing::topPopUpOf<T>(*popUps);
     }
     // What the run threw, else the first error the steps raised, else "(none)".
     std::string errorOf(const std::function<void()>& run)

@@ -28,6 +28,7 @@
 #include "engine/timeline/MovieClip.hpp"
 #include "engine/ui/PopUpManager.hpp"
 
+#include "support/ScreenProbes.hpp"
 #include "support/ChainBattleBundle.hpp"
 #include "support/ChainBattleData.hpp"
 #include "support/DisplayTreeDump.hpp"
@@ -295,36 +296,16 @@ protected:
         return text;
     }
     // The sounds started since the last call, by name.
-    std::vector<std::string> takePlays()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : audio->log()) {
-            if (entry.kind == engine::RecordingBackend::Kind::Play) {
-                names.push_back(fs::path(entry.sound).stem().string());
-            }
-        }
-        audio->clearLog();
-        return names;
-    }
+    std::vector<std::string> takePlays() { return vesk::testing::takePlayedSounds(*audio); }
     [[nodiscard]] std::vector<int> sentCommands() const
     {
-        std::vector<int> numbers;
-        for (const auto& sent : channel->sent) {
-            numbers.push_back(sent.commandNo);
-        }
-        return numbers;
+        return vesk::testing::sentCommandNumbers(*channel);
     }
     // The topmost pop-up of that kind, or null.
     template <class T>
     [[nodiscard]] std::shared_ptr<T> topPopUp() const
     {
-        const auto& children = popUps->root()->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (auto found = std::dynamic_pointer_cast<T>(*it)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return vesk::testing::topPopUpOf<T>(*popUps);
     }
     // Answers the topmost dialog as its button would.
     void answer(int result)
