@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 namespace vesk::devserver {
 namespace {
 
@@ -123,6 +127,31 @@ TEST(DevServerTest, StaminaRecoversOnTheServerClockUpToTheMaximum)
               std::tuple(11u, 9u, std::optional<std::string>("c01_up_001"),
                          std::optional<std::string>("c01_under_001"), true));
     EXPECT_EQ(worn.assistEffects, (std::vector<std::int32_t>{2, 5}));
+}
+
+TEST(DevServerTest, StoresReadOnTheServerThreadAnswerTheirRowsWhileItServesAPlayer)
+{
+    DevServer server(options());
+    server.start();
+    std::atomic<bool> done = false;
+    std::thread player([&] {
+        DevClient client(server.port(), uiid(0x0f), server.key());
+        for (int i = 0; i < 200; ++i) {
+            const auto status = as<CmdGetUserStatusResp>(client.call(CmdGetUserStatus{}));
+            EXPECT_TRUE(status && status->userStatus) << i;
+        }
+        done = true;
+    });
+    // Each command reads Alpha's row through the same cached statements.
+    while (!done) {
+        std::optional<PlayerRow> beta;
+        server.server().sync([&] { beta = server.players().find(2); });
+        if (!beta || beta->name != "Beta") {
+            ADD_FAILURE() << "read " << (beta ? beta->name : "nothing") << " for Beta";
+            break;
+        }
+    }
+    player.join();
 }
 
 TEST(DevServerTest, InjectedErrorRepliesAndMaintenance)

@@ -256,12 +256,13 @@ protected:
     // A run of the road quest for the signed-up player and its record at the board's battle hex.
     std::shared_ptr<HexMapScreenParam> battleRecord(std::shared_ptr<data::CmddChainBattleData> battle)
     {
-        const auto player = server().players().find(1);
+        const auto player = onServer([&] { return server().players().find(1); });
         if (!player) {
             ADD_FAILURE() << "no player signed up";
             return nullptr;
         }
-        const auto processId = server().quests().start(player->id, ROAD_QUEST, FOREST_AREA, *battle, 0);
+        const auto processId = onServer(
+            [&] { return server().quests().start(player->id, ROAD_QUEST, FOREST_AREA, *battle, 0); });
         auto record = std::make_shared<HexMapScreenParam>(
             HexMapScreenParam::PHASE_BATTLE, processId, FOREST_AREA, ONE_PAGE_BOARD, "bg_area_01", 1,
             ENEMY_HEX.q, ENEMY_HEX.r, battle, nullptr, nullptr, nullptr);

@@ -298,12 +298,12 @@ TEST_F(DepartureRoadE2ETest, GoStartsTheRunAndTheBoardShowsItThroughTheGoalAndAS
 
     // The devserver's runs, read once the client has gone.
     client.reset();
-    const auto run = server().quests().find(firstRun);
+    const auto run = onServer([&] { return server().quests().find(firstRun); });
     ASSERT_TRUE(run) << firstRun;
     EXPECT_EQ(std::tuple(run->questId, run->areaId),
               std::tuple(FOREST_ENTRY_QUEST, std::int64_t{FOREST_AREA}));
     EXPECT_FALSE(run->open) << "the second run closed the first";
-    const auto retired = server().quests().find(processId);
+    const auto retired = onServer([&] { return server().quests().find(processId); });
     ASSERT_TRUE(retired) << processId;
     EXPECT_EQ(std::tuple(retired->open, retired->questStatus), std::tuple(false, std::int64_t{2}));
 }

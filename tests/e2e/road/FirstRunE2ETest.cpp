@@ -308,7 +308,7 @@ protected:
         const auto reader = storyPlayer(client);
         EXPECT_EQ(reader->initialScenarioId(), "story_main/story_main_01/story_main_01_01");
         EXPECT_TRUE(reader->disableExitButton());
-        const auto playerId = server().players().findByUiid(uiidOf(client))->id;
+        const auto playerId = onServer([&] { return server().players().findByUiid(uiidOf(client)); })->id;
         EXPECT_EQ(keysOnServer(playerId), 1) << "the starter key";
         Reading reading;
         ASSERT_TRUE(readTakingChoices(client, reading, shot("story_choice"), shot("locked_list")))
@@ -388,7 +388,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
         const auto login = stored(*client, "loginData");
         ASSERT_TRUE(login);
         uiid = uiidOf(*client);
-        const auto player = server().players().findByUiid(uiid);
+        const auto player = onServer([&] { return server().players().findByUiid(uiid); });
         ASSERT_TRUE(player) << "the devserver bound the device to the new player";
         const auto json = nlohmann::json::parse(*login);
         EXPECT_EQ(json.value("playerId", 0.0), static_cast<double>(player->id)) << *login;
@@ -400,7 +400,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
         readTheFirstChapter(*client);
     }
     EXPECT_EQ(packRequests(), 1) << "one full pack for a fresh install";
-    EXPECT_EQ(server().players().count(), 1);
+    EXPECT_EQ(onServer([&] { return server().players().count(); }), 1);
 
     auto client = startClient();
     ASSERT_TRUE(reachTitle(*client)) << why(*client);
@@ -408,7 +408,7 @@ TEST_F(FirstRunE2ETest, AFreshInstallReachesTheFirstScreenAndTheSecondStartDownl
     ASSERT_EQ(tapIntoTheGame(*client, [&] { return client->settledScreenId() == "home"; }), false)
         << why(*client) << "the known device goes in without a sign-up, past the prologue it has read";
     EXPECT_EQ(packRequests(), 1) << "nothing downloaded on the second start";
-    EXPECT_EQ(server().players().count(), 1) << "the handshake knew the device";
+    EXPECT_EQ(onServer([&] { return server().players().count(); }), 1) << "the handshake knew the device";
     EXPECT_EQ(readFile(client->storageDirectory() / native::LinuxPlatformContext::kUiidFileName), uiid);
     EXPECT_EQ(alertsBesidesTheNotice(*client), 0) << why(*client);
 }

@@ -139,7 +139,8 @@ TEST_F(FormationRoadE2ETest, APlayerSwapsTheLeaderWithTheFourthAndTheOrderStaysO
     client->waitUntil([&] { return view->balloon()->message()->visible(); });
     settle(*client);
     client->saveSnapshot(shot("swapped"));
-    EXPECT_EQ(server().party().party(1), (std::vector<std::int64_t>{4, 2, 3, 1, 5}));
+    EXPECT_EQ(onServer([&] { return server().party().party(1); }),
+              (std::vector<std::int64_t>{4, 2, 3, 1, 5}));
 
     // Closing brings the top menu back; a new visit reads the order from the server again.
     ASSERT_TRUE(tapUntil(*client, quest::Formation::CLOSE_BUTTON, [&] { return !screen->formation(); }))

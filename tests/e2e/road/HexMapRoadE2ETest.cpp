@@ -99,7 +99,7 @@ protected:
     // A run of the forest's first quest for the signed-up player: its battle data and id.
     std::pair<std::shared_ptr<data::CmddChainBattleData>, std::string> seedRun()
     {
-        const auto player = server().players().find(1);
+        const auto player = onServer([&] { return server().players().find(1); });
         if (!player) {
             ADD_FAILURE() << "no player signed up";
             return {};
@@ -115,7 +115,9 @@ protected:
             party->enemyList->push_back(enemy);
             battle->enemyPartyList->push_back(party);
         }
-        return {battle, server().quests().start(player->id, FOREST_ENTRY_QUEST, FOREST_AREA, *battle, 0)};
+        return {battle, onServer([&] {
+                    return server().quests().start(player->id, FOREST_ENTRY_QUEST, FOREST_AREA, *battle, 0);
+                })};
     }
     // A seeded run's record of that phase in the slot and the board shown; answers the run's id.
     std::string showBoard(e2e::HeadlessClient& client, int phase = HexMapScreenParam::PHASE_INIT,
@@ -276,7 +278,7 @@ TEST_F(HexMapRoadE2ETest, ARunRetiredFromTheStopMenuIsClosedAndLandsOnTheAreaMap
         }
         return false;
     })) << why(*client);
-    const auto run = server().quests().find(processId);
+    const auto run = onServer([&] { return server().quests().find(processId); });
     ASSERT_TRUE(run);
     EXPECT_EQ(std::tuple(run->open, run->questStatus), std::tuple(false, std::int64_t{2}));
     const auto quest = active<quest::Quest>(*client);

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vesk::adventure {
@@ -58,6 +60,20 @@ protected:
     void startServer(std::uint16_t port);
     void stopServer();
     [[nodiscard]] devserver::DevServer& server() { return *server_; }
+    // Runs fn on the devserver's thread and answers its result: the stores share one database
+    // with the commands a client sends, so a running road reads and writes them there.
+    template <typename Fn>
+    auto onServer(Fn&& fn) -> std::invoke_result_t<Fn&>
+    {
+        using Result = std::invoke_result_t<Fn&>;
+        if constexpr (std::is_void_v<Result>) {
+            server_->server().sync(fn);
+        } else {
+            std::optional<Result> result;
+            server_->server().sync([&] { result.emplace(fn()); });
+            return std::move(*result);
+        }
+    }
 
     [[nodiscard]] std::filesystem::path data() const { return dir_.path(); }
     [[nodiscard]] std::unique_ptr<HeadlessClient> startClient() const;
@@ -131,8 +147,6 @@ protected:
     // until the quest screen settles.
     static bool retireFromTheStopMenu(HeadlessClient& client, quest::HexMap& board);
     // Another player on the devserver, started, whose leader (character 6) the assist page offers.
-    // The devserver's stores are not to be touched while a client talks to it: seed before the
-    // client starts.
     void seedAssistPlayer();
     // From the first screen: a new player walks to the board of the forest's first quest, without
     // help items; the assist page needs another player (seedAssistPlayer).

@@ -286,7 +286,7 @@ void RoadTest::seedAssistPlayer()
             {id, 5, 0, 100 + 10 * id, 20 + id, 1, id, "chara " + std::to_string(id), 0});
     }
     lender.party = {6, 1, 2, 3, 4};
-    server().players().create(lender);
+    onServer([&] { server().players().create(lender); });
 }
 
 bool RoadTest::walkToTheBoard(HeadlessClient& client)

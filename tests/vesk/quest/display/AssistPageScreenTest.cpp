@@ -84,22 +84,25 @@ protected:
     // The sample players started on the devserver, two of them her friends.
     void seedOthers()
     {
-        const auto self = server().players().find(1);
+        const auto self = onServer([&] { return server().players().find(1); });
         ASSERT_TRUE(self);
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-        server().players().seed(
-            e2e::readFile(std::filesystem::path(VESK_SOURCE_DIR) / "content/devserver/players.json"), now);
-        server().party().seed(R"({"players": [{"uiid": ")" + self->uiid + R"(", "friends": [")" + FRIENDS[0] +
-                                  R"(", ")" + FRIENDS[1] + R"("]}]})",
-                              server().players());
+        const auto players =
+            e2e::readFile(std::filesystem::path(VESK_SOURCE_DIR) / "content/devserver/players.json");
+        onServer([&] {
+            server().players().seed(players, now);
+            server().party().seed(R"({"players": [{"uiid": ")" + self->uiid + R"(", "friends": [")" +
+                                      FRIENDS[0] + R"(", ")" + FRIENDS[1] + R"("]}]})",
+                                  server().players());
+        });
     }
     [[nodiscard]] std::vector<double> friendIds()
     {
         std::vector<double> ids;
         for (const auto& uiid : FRIENDS) {
-            const auto row = server().players().findByUiid(uiid);
+            const auto row = onServer([&] { return server().players().findByUiid(uiid); });
             ids.push_back(row ? static_cast<double>(row->id) : -1);
         }
         return ids;
@@ -157,7 +160,7 @@ TEST_F(AssistPageScreenTest,
         ids.push_back(static_cast<std::int64_t>(offered[i]->playerId));
     }
     std::vector<std::int64_t> stored;
-    for (const auto& offer : server().party().assistOffers(1)) {
+    for (const auto& offer : onServer([&] { return server().party().assistOffers(1); })) {
         stored.push_back(offer.playerId);
     }
     std::sort(ids.begin(), ids.end());

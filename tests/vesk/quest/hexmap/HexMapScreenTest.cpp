@@ -87,15 +87,15 @@ protected:
                                              HexPoint hex = {-1, -1},
                                              std::shared_ptr<model::ChainBattleParam> held = nullptr)
     {
-        const auto player = server().players().find(1);
+        const auto player = onServer([&] { return server().players().find(1); });
         if (!player) {
             ADD_FAILURE() << "no player signed up";
             return nullptr;
         }
         // The whole quest's battle data as a start reply carries it.
         const auto battle = vesk::testing::battleData();
-        const auto processId =
-            server().quests().start(player->id, FOREST_ENTRY_QUEST, FOREST_AREA, *battle, 0);
+        const auto processId = onServer(
+            [&] { return server().quests().start(player->id, FOREST_ENTRY_QUEST, FOREST_AREA, *battle, 0); });
         auto record = std::make_shared<HexMapScreenParam>(phase, processId, FOREST_AREA, board, "bg_area_01",
                                                           1, hex.q, hex.r, battle, nullptr, nullptr, nullptr);
         if (phase == HexMapScreenParam::PHASE_BATTLE) {
