@@ -5,6 +5,8 @@
 #include "vesk/adventure/Story.hpp"
 #include "vesk/adventure/Adventure.hpp"
 #include "vesk/boot/BootScreen.hpp"
+#include "vesk/chainbattle/result/ResultLose.hpp"
+#include "vesk/chainbattle/result/ResultWin.hpp"
 #include "vesk/common/display/AllSspjDirPathResolver.hpp"
 #include "vesk/common/display/AnimeControlPlayer.hpp"
 #include "vesk/common/display/CommonUIFrame.hpp"
@@ -14,6 +16,7 @@
 #include "vesk/common/display/popup/HealingItemDialog.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/migration/MigrationScreen.hpp"
+#include "vesk/net/CommandResponseBundle.hpp"
 #include "vesk/net/ServerEvent.hpp"
 #include "vesk/net/WsClient.hpp"
 #include "vesk/placeholder/KitFooter.hpp"
@@ -235,6 +238,23 @@ battleServices(const ShellContext& context,
     return services;
 }
 
+namespace {
+
+// The result screens' requests go through the hub's channel, their reply bundles to its client.
+chainbattle::AbstractResult::Services resultServices(const ShellContext& context)
+{
+    chainbattle::AbstractResult::Services services;
+    services.channel = std::make_shared<model::WsCommandChannel>(Vesk::wsClient());
+    services.collectResponses = [](std::shared_ptr<net::CommandResponseBundle> bundle) {
+        Vesk::wsClient().collectResponses(std::move(bundle));
+    };
+    services.juggler = context.juggler;
+    services.renderer = context.renderer;
+    return services;
+}
+
+} // namespace
+
 OuterFrame::Parts makeShellParts(const ShellContext& context)
 {
     // The title, the sign-up and every menu screen play their projects in control players.
@@ -335,6 +355,12 @@ OuterFrame::Parts makeShellParts(const ShellContext& context)
     };
     parts.screens["battle"] = [context, makeLoader = screenProjectLoader(context)] {
         return std::make_shared<ChainBattleContainer>(battleServices(context, makeLoader));
+    };
+    parts.screens["win"] = [context] {
+        return std::make_shared<chainbattle::ResultWin>(resultServices(context));
+    };
+    parts.screens["lose"] = [context] {
+        return std::make_shared<chainbattle::ResultLose>(resultServices(context));
     };
     parts.pauseSound = [] { common::SoundManager::instance().pause(); };
     parts.resumeSound = [] { common::SoundManager::instance().resume(); };

@@ -5,7 +5,8 @@
 // title return leaves nothing loaded or registered. Then the quest road itself: the player departs
 // on the forest's first quest, its battle hex opens the real puzzle, three spheres of one colour
 // dragged together fell the quest's weak first enemy, the board comes back on its hex and the walk
-// reaches the goal.
+// reaches the goal, whose win screen closes the run on the devserver with the quest's gold granted
+// once, counts up, and after a tap and its pop-ups opens the quest screen.
 
 #include "e2e/road/RoadTest.hpp"
 
@@ -14,18 +15,20 @@
 #include "vesk/ShellParts.hpp"
 #include "vesk/Vesk.hpp"
 #include "vesk/chainbattle/bean/ChainBattleBean.hpp"
+#include "vesk/chainbattle/result/ResultWin.hpp"
 #include "vesk/chainbattle/bean/ChainBattleSspjProjectsBean.hpp"
 #include "vesk/chainbattle/util/ChainBattleSoundUtil.hpp"
 #include "vesk/common/avatar/Walker.hpp"
 #include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/Projects.hpp"
+#include "vesk/common/display/popup/YesNoDialog.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/loading/LoadingLayer.hpp"
 #include "vesk/model/data/ChainBattleParam.hpp"
 #include "vesk/model/data/ChainBattleScore.hpp"
 #include "vesk/model/data/QuestScore.hpp"
-#include "vesk/placeholder/PlaceholderScreen.hpp"
 #include "vesk/quest/display/ChainBattleTutorial.hpp"
+#include "vesk/quest/Quest.hpp"
 #include "vesk/quest/hexmap/HexMap.hpp"
 #include "vesk/screenparam/HexMapScreenParam.hpp"
 #include "vesk/screenparam/ScreenJumpParam.hpp"
@@ -35,12 +38,14 @@
 #include "support/ChainBattleData.hpp"
 
 #include "engine/display/DisplayObjectContainer.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/PopUpManager.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +59,7 @@ using screenparam::HexMapScreenParam;
 
 constexpr std::uint32_t FOREST_AREA = 1;
 constexpr std::int64_t ROAD_QUEST = 101;
+constexpr std::int64_t ROAD_QUEST_GOLD = 100;
 constexpr const char* ONE_PAGE_BOARD = "q_001_01";
 const quest::HexPoint ENEMY_HEX{-1, 7};
 constexpr const char* SPHERES[] = {"RedSphere",  "BlueSphere",   "YellowSphere",
@@ -514,6 +520,7 @@ TEST_F(BattleRoadE2ETest, TheQuestRoadsBattlePlaysThePuzzleAChainFellsTheWeakEne
         return false;
     })) << why(*client);
     const auto screen = active<ChainBattleContainer>(*client);
+    const auto processId = screen->record()->processId;
     const auto state = screen->battle();
     ASSERT_EQ(state->enemyList.size(), 1U);
     EXPECT_EQ(std::pair(state->enemyList.front()->enemyId, state->enemyList.front()->maxHp),
@@ -557,9 +564,12 @@ TEST_F(BattleRoadE2ETest, TheQuestRoadsBattlePlaysThePuzzleAChainFellsTheWeakEne
     EXPECT_EQ(board->currentHex(), ENEMY_HEX);
     EXPECT_TRUE(board->chainBattleResource()) << "the battle's resources came back with the record";
     client->saveSnapshot(shot("back_on_the_board"));
+    const auto run = onServer([&] { return server().quests().find(processId); });
+    ASSERT_TRUE(run && run->battleData && run->battleData->treasure) << processId;
+    const auto goldAtGoal = onServer([&] { return server().players().find(run->playerId)->golds; });
     frames = 0;
     ASSERT_TRUE(client->waitUntil([&] {
-        if (client->settledScreenId() == "win") {
+        if (active<chainbattle::ResultWin>(*client)) {
             return true;
         }
         if (++frames % 20 == 0) {
@@ -567,11 +577,53 @@ TEST_F(BattleRoadE2ETest, TheQuestRoadsBattlePlaysThePuzzleAChainFellsTheWeakEne
         }
         return false;
     })) << why(*client);
-    const auto result = placeholderRecord(*client);
-    ASSERT_TRUE(result) << "the result's stand-in holds the record";
-    EXPECT_EQ(result->phase, HexMapScreenParam::PHASE_RESULT);
-    ASSERT_TRUE(result->battleScore);
-    EXPECT_EQ(result->battleScore->enemyMap.at(std::to_string(weak->enemyId)), 1);
+
+    // The win screen reports the run with the defeated enemy; the devserver closes it and grants
+    // the quest's gold once, and the count-up ends at the totals.
+    const auto win = active<chainbattle::ResultWin>(*client);
+    ASSERT_TRUE(client->waitUntil([&] {
+        return win->state() == chainbattle::AbstractResult::State::Counting &&
+               win->counter(chainbattle::AbstractResult::Counter::Gold) == 0;
+    })) << why(*client);
+    ASSERT_TRUE(win->endReply()) << "the devserver accepted the end of the run";
+    const auto closed = onServer([&] { return server().quests().find(run->processId); });
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(std::tuple(closed->open, closed->questStatus), std::tuple(false, std::int64_t{1}));
+    EXPECT_EQ(onServer([&] { return server().players().find(run->playerId)->golds; }),
+              goldAtGoal + ROAD_QUEST_GOLD);
+    const auto& treasure = *run->battleData->treasure;
+    EXPECT_EQ(win->counter(chainbattle::AbstractResult::Counter::TotalGold),
+              treasure.goldBefore + ROAD_QUEST_GOLD);
+    client->saveSnapshot(shot("win_panel"));
+
+    // A tap on the panel, then each pop-up answered, until the quest screen opens.
+    frames = 0;
+    ASSERT_TRUE(client->waitUntil([&] {
+        if (client->settledScreenId() == quest::Quest::SCREEN_NAME) {
+            return true;
+        }
+        if (++frames % 20 != 0) {
+            return false;
+        }
+        const auto& shown = client->popUps().root()->children();
+        if (shown.empty()) {
+            client->tap(e2e::CENTRE_X, e2e::CENTRE_Y);
+        } else if (std::dynamic_pointer_cast<common::YesNoDialog>(shown.back())) {
+            (void)client->tapObject("popup_yes_btn");
+        } else if (!client->tapObject("popup_ok_btn")) {
+            client->tap(e2e::CENTRE_X, e2e::CENTRE_Y);
+        }
+        return false;
+    })) << why(*client);
+    EXPECT_EQ(onServer([&] { return server().players().find(run->playerId)->golds; }),
+              goldAtGoal + ROAD_QUEST_GOLD)
+        << "the gold is granted once";
+    std::size_t ends = 0;
+    for (const auto& connection : onServer([&] { return server().game().requestLog(); })) {
+        ends += static_cast<std::size_t>(std::ranges::count(connection.commands, 80310));
+    }
+    EXPECT_EQ(ends, 1U) << "the end of the run is sent once";
+    EXPECT_FALSE(client->networkErrorShown()) << why(*client);
     EXPECT_TRUE(client->errors().empty()) << why(*client);
 }
 

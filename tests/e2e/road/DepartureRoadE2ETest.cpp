@@ -187,6 +187,7 @@ TEST_F(DepartureRoadE2ETest, GoStartsTheRunAndTheBoardShowsItThroughTheGoalAndAS
     ASSERT_EQ(tapIntoTheGame(*client), true) << why(*client);
     // The board's side of the battle's hand-over, with the battle's stand-in.
     client->useStandIn("battle");
+    client->useStandIn("win");
     const auto screen = reachQuestTopMenu(*client);
     ASSERT_TRUE(screen) << why(*client);
     ASSERT_TRUE(Vesk::currentStatus);

@@ -177,6 +177,7 @@ TEST_F(HexMapRoadE2ETest, TheWalkMeetsTheBattleComesBackOnItsHexAndEndsAtTheGoal
     ASSERT_EQ(tapIntoTheGame(*client), true) << why(*client);
     // The board's side of the hand-over, with the battle's stand-in.
     client->useStandIn("battle");
+    client->useStandIn("win");
 
     const auto processId = showBoard(*client);
     ASSERT_TRUE(client->waitUntil([&] { return readyBoard(*client) != nullptr; })) << why(*client);

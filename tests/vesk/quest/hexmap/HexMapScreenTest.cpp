@@ -269,6 +269,7 @@ TEST_F(HexMapScreenTest, OnTheLastPageTheWalkEndsForGoodAndOnlyTheStopMenuActs)
 TEST_F(HexMapScreenTest, HeldBattleResourcesGoOnWithTheGoalOrAreReleasedOnceWhenTheBoardIsLeftWithItsMenuOpen)
 {
     const auto client = enterGame();
+    client->useStandIn("win");
 
     // Back from a battle with its resources: the goal's record carries them on, unreleased.
     auto passed = std::make_shared<CountingBundle>();
