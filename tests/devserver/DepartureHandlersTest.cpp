@@ -1,12 +1,14 @@
 // The help items on sale and the start of a quest: each refusal changes nothing, a start charges
 // stamina and the server's prices once, closes her earlier run and opens one with the quest's
-// battle data; a status set by the admin answers in place of the start.
+// battle data, whose rank table, rewards and background come from the game data and whose win
+// grants them once; a status set by the admin answers in place of the start.
 
 #include "devserver/DevServer.hpp"
 #include "devserver/game/GameData.hpp"
 #include "devserver/support/DevClient.hpp"
 #include "devserver/support/SeededServer.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/rules/BattleRules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +43,11 @@ std::string characters()
     return all;
 }
 
-// She (1) has 1000 gold and 10 stamina, party 2, 1, 3, 4, 5 and player 2 as her friend, who leads
-// with character 6.
+// She (1) has 1000 gold, 10 stamina and 30 exp at rank 3, party 2, 1, 3, 4, 5 and player 2 as her friend, who
+// leads with character 6.
 const std::string SEED =
     R"({"players": [{"uiid": "0123abcd-0000-4000-8000-000000000001", "name": "Her", "golds": 1000,
-         "stamina": 10, "maxStamina": 30, "exp": 7, "rank": 3, "characters": [)" +
+         "stamina": 10, "maxStamina": 30, "exp": 30, "rank": 3, "characters": [)" +
     characters() + R"(], "party": [2, 1, 3, 4, 5], "friends": ["0123abcd-0000-4000-8000-000000000002"]},
         {"uiid": "0123abcd-0000-4000-8000-000000000002", "name": "Friend", "characters": [)" +
     characters() + R"(], "party": [6, 1, 2, 3, 4]}]})";
@@ -61,11 +63,16 @@ std::string helpItems()
     return items;
 }
 
+// Ranks 1 to 4 begin at 0, 10, 25 and 45 exp, and each further rank needs 20 more. Quest 101's
+// win gives 30 exp, one tea she owns by count and a dress for the present box.
 const std::string GAME_DATA =
-    R"({"areas": [{"id": 1, "name": "A"}, {"id": 2, "name": "B", "openedByQuest": 101}],
-  "quests": [{"id": 101, "areaId": 1, "title": "Q", "board": "q_001_01", "difficulty": 1, "stamina": 4,
-              "limitTime": 25, "spheres": {"fever": 0.1, "time": 0.2, "change": 0.3, "heal": 0.4, "healPower": 50},
+    R"({"items": [{"itemId": 32, "name": "Tea", "category": 7}], "rankTotals": [0, 10, 25, 45],
+  "areas": [{"id": 1, "name": "A"}, {"id": 2, "name": "B", "openedByQuest": 101}],
+  "quests": [{"id": 101, "areaId": 1, "title": "Q", "board": "q_001_01", "bgImage": "bg_battle_002",
+              "difficulty": 1, "stamina": 4, "limitTime": 25, "spheres": {"fever": 0.1, "time": 0.2, "change": 0.3, "heal": 0.4, "healPower": 50},
               "rewards": {"gold": 120, "exp": 30, "friendPoint": 5},
+              "rewardItems": [{"itemId": 32, "category": 7, "num": 2, "rarity": 1, "name": "Tea", "imgFileName": "tea_01"},
+                              {"itemId": 2001, "category": 11, "num": 1, "rarity": 3, "name": "Dress"}],
               "enemyParties": [[{"enemyId": 3, "hp": 300, "atk": 20, "interval": 2,
                                  "drops": [{"type": 1, "value": 50}]}],
                                [{"enemyId": 33, "hp": 900, "atk": 40, "interval": 3, "isBoss": true}]]},
@@ -191,7 +198,7 @@ TEST_F(DepartureHandlersTest, AStartChargesOnceAndOpensARunWithTheQuestsBattleDa
     EXPECT_DOUBLE_EQ(data.party->timeSphereRatio, 0.2);
     ASSERT_TRUE(data.treasure);
     EXPECT_EQ(std::tuple(data.treasure->goldBefore, data.treasure->acquiredGold, data.treasure->expBefore),
-              std::tuple(70, 120, 7));
+              std::tuple(70, 120, 30));
 
     auto second = start(assist, {});
     second.goldAtRequest = 70;
@@ -213,6 +220,55 @@ TEST_F(DepartureHandlersTest, AStartChargesOnceAndOpensARunWithTheQuestsBattleDa
     ASSERT_TRUE(short1);
     EXPECT_EQ(short1->status, 1u) << "stamina 2 below the cost of 4";
     EXPECT_EQ(balances(), std::pair(70u, 2u));
+}
+
+// 30 + 30 exp lands in rank 4, so the table runs from rank 3 to rank 5, the first past the list.
+TEST_F(DepartureHandlersTest, AStartedRunHoldsItsRankTableRewardsAndBackgroundAndAWinGrantsThemOnce)
+{
+    const auto started = as<CmdStartQuestResp>(her.call(start(offeredFriend(), {})));
+    ASSERT_TRUE(started && started->battleData && started->processId);
+    const auto stored = server->quests().find(*started->processId);
+    ASSERT_TRUE(stored && stored->battleData && stored->battleData->treasure);
+    const auto& data = *stored->battleData;
+    EXPECT_EQ(data.bgImage, std::optional<std::string>("bg_battle_002"));
+    EXPECT_EQ(started->battleData->bgImage, data.bgImage);
+    const auto& treasure = *data.treasure;
+    ASSERT_TRUE(treasure.expTable && treasure.rewardList);
+    std::vector<std::pair<Int, Int>> table;
+    for (const auto& entry : *treasure.expTable) {
+        table.emplace_back(entry->next, entry->total);
+    }
+    EXPECT_EQ(table, (std::vector<std::pair<Int, Int>>{{15, 25}, {20, 45}, {20, 65}}));
+    EXPECT_EQ(rankAt(treasure, 60).rank, 4);
+    std::vector<std::tuple<Uint, Uint, Uint, Int, std::string>> rewards;
+    for (const auto& r : *treasure.rewardList) {
+        rewards.emplace_back(r->itemId, r->itemCategory, r->num, r->rarity, r->name.value_or(""));
+    }
+    EXPECT_EQ(rewards, (std::vector<std::tuple<Uint, Uint, Uint, Int, std::string>>{
+                           {32, 7, 2, 1, "Tea"}, {2001, 11, 1, 3, "Dress"}}));
+    EXPECT_EQ(treasure.rewardList->front()->imgFileName, std::optional<std::string>("tea_01"));
+
+    CmdEndQuest win;
+    win.questStatus = 1;
+    win.processId = started->processId;
+    win.chainMap = ObjectMap<Int>{{"1", 2}};
+    win.comboMap = ObjectMap<Int>{{"1", 1}};
+    win.enemyMap = ObjectMap<Int>{{"3", 1}, {"33", 1}};
+    const auto player = [this] {
+        return *server->players().findByUiid("0123ABCD-0000-4000-8000-000000000001");
+    };
+    const auto granted = [&] {
+        const auto p = player();
+        return std::tuple(p.exp, p.rank, p.golds, server->model().itemCount(p.id, 32),
+                          server->model().presents(p.id).size());
+    };
+    ASSERT_TRUE(as<CmdEndQuestResp>(her.call(win)));
+    const auto afterWin = std::tuple(std::int64_t{60}, std::int64_t{4}, std::int64_t{1000 + 120},
+                                     std::int64_t{2}, std::size_t{1});
+    EXPECT_EQ(granted(), afterWin) << "exp, rank, gold, tea and the dress waiting";
+    EXPECT_EQ(server->model().presents(player().id).front().category, 11);
+    EXPECT_TRUE(as<CmdErrorOnServer>(her.call(win))) << "a replayed end";
+    EXPECT_EQ(granted(), afterWin);
 }
 
 TEST_F(DepartureHandlersTest, AnAdminReplyStatusAnswersTheNextStartsAndChangesNothing)
@@ -257,6 +313,20 @@ TEST(SampleQuestTest, EverySampleQuestHasAPartyPerBattleHexOfItsBoard)
         EXPECT_EQ(quest.enemyParties.size(), battles) << quest.id;
     }
     EXPECT_EQ(data.helpItems.size(), 12u);
+    std::size_t rewarded = 0;
+    for (const auto& quest : data.quests) {
+        std::ifstream bg(std::string(VESK_SOURCE_DIR) + "/content/res/v1/battle/battle_main/background/" +
+                         quest.bgImage + ".jpg.json");
+        EXPECT_TRUE(bg) << quest.id << " has no background " << quest.bgImage;
+        for (const auto& reward : quest.rewardItems) {
+            ++rewarded;
+            const auto* item = data.item(reward.itemId);
+            EXPECT_TRUE(reward.category == 11 || (item != nullptr && item->category == reward.category))
+                << quest.id << ": a reward is a costume or an item she owns by count";
+            EXPECT_GT(reward.num, 0) << quest.id;
+        }
+    }
+    EXPECT_GT(rewarded, 0u);
     std::vector<int> sizes;
     for (const auto& [area, count] : perArea) {
         sizes.push_back(count);

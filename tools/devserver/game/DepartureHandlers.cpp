@@ -6,6 +6,7 @@
 #include "devserver/game/PartyStore.hpp"
 #include "devserver/game/QuestStore.hpp"
 #include "vesk/data/Messages.hpp"
+#include "vesk/data/rules/BattleRules.hpp"
 
 #include <algorithm>
 #include <set>
@@ -144,7 +145,44 @@ std::shared_ptr<CmddChainBattleCharacter> fighter(const CharacterRow& row, bool 
     return c;
 }
 
-std::shared_ptr<CmddChainBattleData> battleDataOf(const PlayerRow& player, const Departure& d)
+// The rank table from her rank up to one rank past the rank that `total` reaches.
+List<CmddChainBattleExpTable> expTableOf(const GameData& data, std::int64_t rankBefore, std::int64_t total)
+{
+    List<CmddChainBattleExpTable> table;
+    table.emplace();
+    for (auto rank = std::clamp<std::int64_t>(rankBefore, 1, RANK_MAX); rank <= RANK_MAX; ++rank) {
+        auto entry = std::make_shared<CmddChainBattleExpTable>();
+        entry->total = static_cast<Int>(data.rankTotal(rank));
+        entry->next = static_cast<Int>(rank > 1 ? data.rankTotal(rank) - data.rankTotal(rank - 1) : 0);
+        table->push_back(entry);
+        if (table->size() > 1 && entry->total > total) {
+            break;
+        }
+    }
+    return table;
+}
+
+List<CmddChainBattleReward> rewardsOf(const QuestDef& quest)
+{
+    List<CmddChainBattleReward> rewards;
+    rewards.emplace();
+    for (const auto& def : quest.rewardItems) {
+        auto reward = std::make_shared<CmddChainBattleReward>();
+        reward->rarity = static_cast<Int>(def.rarity);
+        reward->itemId = static_cast<Uint>(def.itemId);
+        reward->itemCategory = static_cast<Uint>(def.category);
+        reward->num = static_cast<Uint>(def.num);
+        reward->name = def.name;
+        reward->imgFileName = def.imgFileName;
+        reward->isNew = false;
+        reward->isEvolution = false;
+        rewards->push_back(reward);
+    }
+    return rewards;
+}
+
+std::shared_ptr<CmddChainBattleData> battleDataOf(const GameData& game, const PlayerRow& player,
+                                                  const Departure& d)
 {
     auto data = std::make_shared<CmddChainBattleData>();
     data->enemyPartyList.emplace();
@@ -186,6 +224,7 @@ std::shared_ptr<CmddChainBattleData> battleDataOf(const PlayerRow& player, const
     party->healSpherePower = static_cast<Int>(d.quest->spheres.healPower);
     party->limitTime = static_cast<Int>(d.quest->limitTime);
     data->party = party;
+    data->bgImage = d.quest->bgImage;
     auto treasure = std::make_shared<CmddChainBattleTreasure>();
     treasure->goldBefore = static_cast<Int>(player.golds - d.price);
     treasure->expBefore = static_cast<Int>(player.exp);
@@ -194,8 +233,8 @@ std::shared_ptr<CmddChainBattleData> battleDataOf(const PlayerRow& player, const
     treasure->acquiredGold = static_cast<Int>(d.quest->rewards.gold);
     treasure->acquiredExp = static_cast<Int>(d.quest->rewards.exp);
     treasure->acquiredFriendPoint = static_cast<Int>(d.quest->rewards.friendPoint);
-    treasure->expTable.emplace();
-    treasure->rewardList.emplace();
+    treasure->expTable = expTableOf(game, player.rank, player.exp + d.quest->rewards.exp);
+    treasure->rewardList = rewardsOf(*d.quest);
     data->treasure = treasure;
     return data;
 }
@@ -231,7 +270,7 @@ Replies startQuest(GameService& game, CommandContext& ctx, const GameData& data,
     }
     const auto& d = *verdict.go;
     const auto& player = *ctx.player;
-    const auto battle = battleDataOf(player, d);
+    const auto battle = battleDataOf(data, player, d);
     std::string processId;
     db.transaction([&] {
         db.exec("UPDATE players SET golds = ?, stamina = ?, stamina_at_ms = ? WHERE id = ?",

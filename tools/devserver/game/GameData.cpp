@@ -15,6 +15,9 @@ using detail::intOf;
 using detail::listOf;
 using detail::textOf;
 
+// Each rank's exp when the data has no rank table.
+constexpr std::int64_t DEFAULT_RANK_STEP = 100;
+
 bool flagOf(const json& j, const char* key)
 {
     const auto it = j.find(key);
@@ -74,6 +77,8 @@ QuestDef questOf(const json& j)
                  {},
                  {},
                  intOf(j, "limitTime"),
+                 {},
+                 {},
                  {}};
     for (const auto& party : listOf(j, "enemyParties")) {
         auto& enemies = def.enemyParties.emplace_back();
@@ -87,6 +92,12 @@ QuestDef questOf(const json& j)
     }
     if (const auto it = j.find("rewards"); it != j.end() && it->is_object()) {
         def.rewards = {intOf(*it, "gold"), intOf(*it, "exp"), intOf(*it, "friendPoint")};
+    }
+    def.bgImage = textOf(j, "bgImage");
+    for (const auto& item : listOf(j, "rewardItems")) {
+        def.rewardItems.push_back({intOf(item, "itemId"), intOf(item, "category"), intOf(item, "num"),
+                                   intOf(item, "rarity", 1), textOf(item, "name"),
+                                   textOf(item, "imgFileName")});
     }
     return def;
 }
@@ -189,6 +200,11 @@ GameData GameData::parse(const std::string& text)
         data.mails.push_back(mailOf(j));
     }
     readHomeVoices(doc, data);
+    for (const auto& total : listOf(doc, "rankTotals")) {
+        if (total.is_number_integer()) {
+            data.rankTotals.push_back(total.get<std::int64_t>());
+        }
+    }
     if (const auto it = doc.find("marqueeListMap"); it != doc.end() && it->is_object()) {
         for (const auto& [position, texts] : it->items()) {
             std::vector<std::string> lines;
@@ -225,6 +241,22 @@ const LoginBonusDef* GameData::loginBonus(std::int64_t id) const
     const auto it = std::find_if(loginBonuses.begin(), loginBonuses.end(),
                                  [id](const LoginBonusDef& def) { return def.id == id; });
     return it == loginBonuses.end() ? nullptr : &*it;
+}
+
+std::int64_t GameData::rankTotal(std::int64_t rank) const
+{
+    if (rankTotals.empty()) {
+        return DEFAULT_RANK_STEP * (std::max<std::int64_t>(rank, 1) - 1);
+    }
+    if (rank <= 1) {
+        return rankTotals.front();
+    }
+    const auto size = rankTotals.size();
+    if (rank <= static_cast<std::int64_t>(size)) {
+        return rankTotals[static_cast<std::size_t>(rank - 1)];
+    }
+    const std::int64_t step = size > 1 ? rankTotals[size - 1] - rankTotals[size - 2] : 0;
+    return rankTotals.back() + (rank - static_cast<std::int64_t>(size)) * std::max<std::int64_t>(step, 1);
 }
 
 const ItemDef* GameData::item(std::int64_t itemId) const

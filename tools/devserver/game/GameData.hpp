@@ -1,8 +1,9 @@
 #pragma once
 // The devserver's fixed game data, read once from its seed file: items, the jewel price of a
 // stamina recovery, stills with their lists, scenarios with their costs, the marquee texts of
-// each screen position, the quest map, what each quest's first clear opens, the login-bonus
-// cards, the mails every player gets and each character's home voices.
+// each screen position, the rank table, the quest map with each quest's battle background and
+// reward items, what each quest's first clear opens, the login-bonus cards, the mails every
+// player gets and each character's home voices.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -93,6 +94,16 @@ struct QuestRewards {
     std::int64_t friendPoint = 0;
 };
 
+// An item a won run of the quest gives, listed in its treasure.
+struct QuestRewardItemDef {
+    std::int64_t itemId = 0;
+    std::int64_t category = 0;
+    std::int64_t num = 0;
+    std::int64_t rarity = 1;
+    std::string name;
+    std::string imgFileName;
+};
+
 struct QuestDef {
     std::int64_t id = 0;
     std::int64_t areaId = 0;
@@ -106,6 +117,9 @@ struct QuestDef {
     SphereRatios spheres;
     std::int64_t limitTime = 0;
     QuestRewards rewards;
+    // The battle background's name under "battle/battle_main/background/".
+    std::string bgImage;
+    std::vector<QuestRewardItemDef> rewardItems;
 };
 
 // A help item bought with gold at the start of a quest.
@@ -211,6 +225,12 @@ struct GameData {
     std::vector<MailDef> mails;
     // Character id to its home voices, in rotation order.
     std::map<std::int64_t, std::vector<HomeVoiceDef>> homeVoices;
+    // The total exp at which each rank begins, rank 1 first ("rankTotals").
+    std::vector<std::int64_t> rankTotals;
+
+    // The total exp at which the rank begins; past the list each rank needs the last step again,
+    // and without a list each rank needs 100.
+    [[nodiscard]] std::int64_t rankTotal(std::int64_t rank) const;
 
     // Null for an unknown card.
     [[nodiscard]] const LoginBonusDef* loginBonus(std::int64_t id) const;
