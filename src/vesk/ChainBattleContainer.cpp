@@ -287,7 +287,7 @@ void ChainBattleContainer::loadBackground(const Chain& chain)
     const std::filesystem::path picture =
         utils::AssetUtil::resolveOutsideName(BG_DIR + state_->bgImage + ".jpg");
     if (!state_->bgImage.empty() && std::filesystem::is_regular_file(picture)) {
-        layer->enqueueWithName(picture, std::string(BG_IMAGE));
+        layer->enqueueWithName(picture, state_->bgImage);
     }
     for (const char* particle : PARTICLES) {
         layer->enqueueWithName(std::string(particle));

@@ -61,9 +61,8 @@ public:
     static constexpr const char* BAD_BATTLE_DATA = "Battle data out of range, map: ";
     static constexpr const char* BG_LAYER = "battleBG";
     static constexpr const char* SOUND_LAYER = "battleSound";
-    // The background picture's folder and its asset name.
+    // The background picture's folder; the picture goes under its own name, as the puzzle asks for it.
     static constexpr const char* BG_DIR = "battle/battle_main/background/";
-    static constexpr const char* BG_IMAGE = "bgImage";
     static constexpr std::array<const char*, 3> PARTICLES = {"particle/attack_particle_system.xml",
                                                              "particle/battle_sphere_eff_white01.xml",
                                                              "particle/battle_sphere_eff_white02.xml"};

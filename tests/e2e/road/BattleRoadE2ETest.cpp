@@ -342,7 +342,8 @@ TEST_F(BattleRoadE2ETest, TheFirstBattleLoadsTheQuestResourcesALaterOneReusesThe
     EXPECT_EQ(labelOf(kept->soundAssets), ChainBattleContainer::SOUND_LAYER);
     EXPECT_EQ(first->args.assetManager, kept->assetManager);
     EXPECT_TRUE(first->args.bundle);
-    EXPECT_TRUE(kept->assetManager->getTexture(ChainBattleContainer::BG_IMAGE)) << "bg_battle_001";
+    EXPECT_TRUE(kept->assetManager->getTexture("bg_battle_001"));
+    EXPECT_EQ(first->args.battle->bgImage, "bg_battle_001");
     EXPECT_EQ(soundsRegistered(), 99U);
     EXPECT_EQ(std::tuple(first->args.battle->skillPoint, first->args.battle->partyBean->hp),
               std::tuple(0, 900));
@@ -471,7 +472,7 @@ TEST_F(BattleRoadE2ETest, RefusedOrLeftByAnotherRoadABattleWritesNothingAndItsRe
     leaving->bgImage = "../background/bg_battle_001";
     auto playing = openBattle(*client, battleRecord(leaving));
     ASSERT_TRUE(playing) << why(*client);
-    EXPECT_FALSE(playing->args.assetManager->getTexture(ChainBattleContainer::BG_IMAGE));
+    EXPECT_FALSE(playing->args.assetManager->getTexture("../background/bg_battle_001"));
     background = playing->args.assetManager;
     EXPECT_EQ(soundsRegistered(), 99U);
     playing.reset();
