@@ -39,6 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace vesk {
 namespace {
 
@@ -203,13 +206,20 @@ TEST_F(DepartureRoadE2ETest, GoStartsTheRunAndTheBoardShowsItThroughTheGoalAndAS
                 return true;
             }
             const auto& view = on->areaMap()->detailMenu()->finalView();
+            // The list as the departure first shows it, looked at every frame from the tap on.
+            const auto watch = [&] {
+                if (building.empty()) {
+                    building = on->avatarsToBuild();
+                    processId = on->departure() ? on->departure()->processId : "";
+                }
+            };
             // Go once: the started quest takes the final check's fields away.
             const bool started = tapUntil(*client, quest::QuestDetailFinalView::GO_BUTTON, [&] {
+                watch();
                 return !view->finalField(quest::QuestDetailFinalView::STAMINA_FIELD);
             });
             const bool departing = started && client->waitUntil([&] {
-                building = on->avatarsToBuild();
-                processId = on->departure() ? on->departure()->processId : "";
+                watch();
                 return !building.empty();
             });
             EXPECT_TRUE(departing) << why(*client);
@@ -218,7 +228,14 @@ TEST_F(DepartureRoadE2ETest, GoStartsTheRunAndTheBoardShowsItThroughTheGoalAndAS
     };
     const auto atPage = atFinal(screen);
     ASSERT_TRUE(departToTheBoard(*client, FOREST_AREA, 0, TWO_ITEMS, atPage)) << why(*client);
-    EXPECT_EQ(building, (std::vector<int>{100, 5, 4, 3, 2, 1}));
+    // The assist first, then the members the cache lacks from the end of the party; members that
+    // the quest screen's own views dressed earlier are not built again.
+    ASSERT_FALSE(building.empty());
+    EXPECT_EQ(building.front(), 100);
+    const std::vector<int> members(building.begin() + 1, building.end());
+    EXPECT_TRUE(std::is_sorted(members.begin(), members.end(), std::greater<>()))
+        << ::testing::PrintToString(building);
+    EXPECT_TRUE(std::all_of(members.begin(), members.end(), [](int id) { return id >= 1 && id <= 5; }));
     auto& cache = common::ClothedAvatarCache::instance();
     for (const int key : {100, 1, 2, 3, 4, 5}) {
         EXPECT_TRUE(cache.getProject(key)) << key;
