@@ -11,8 +11,7 @@
 #include "vesk/common/display/ProjectLoadError.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/timeline/KeptTimelineBundle.hpp"
-#include "vesk/common/timeline/RqzAtlasLookup.hpp"
-#include "vesk/common/timeline/TimelineBundleLoader.hpp"
+#include "vesk/common/timeline/OneBundleLoad.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/loading/LoadingLayer.hpp"
 #include "vesk/model/data/ChainBattleParam.hpp"
@@ -223,24 +222,16 @@ void ChainBattleContainer::loadBundle(const Chain& chain)
         chain->notify();
         return;
     }
-    auto lookup = services_.atlasLookup;
-    if (!lookup && services_.renderer) {
-        const auto* root = dynamic_cast<const common::LayeredAssets*>(args_->assets.get());
-        lookup = common::RqzAtlasLookup::make(*services_.renderer,
-                                              root ? root->services() : common::AssetServices{});
-    }
-    bundleLoader_ = std::make_shared<common::TimelineBundleLoader>(*services_.juggler, std::move(lookup));
-    bundleListeners_.add(bundleLoader_->addEventListener(
-        common::TimelineBundleLoader::COMPLETE, [this, chain](engine::Event&) {
-            bundle_ = bundleLoader_->timelineBundle();
+    bundleLoad_.start(
+        *services_.juggler,
+        common::OneBundleLoad::lookupFor(services_.atlasLookup, services_.renderer, args_->assets.get()),
+        utils::AssetUtil::resolveNativeResFile(chainbattle::BattleClips::BUNDLE_FILE),
+        [this, chain](std::shared_ptr<engine::TimelineBundle> bundle) {
+            bundle_ = std::move(bundle);
             kept_->timelineBundle = std::make_shared<common::KeptTimelineBundle>(bundle_);
             ++resourcesLoaded_;
-            bundleListeners_.clear();
-            // The loader runs this call: it goes once the call has returned.
-            services_.juggler->delayCall([held = std::move(bundleLoader_)] { held->dispose(); }, 0);
             chain->notify();
-        }));
-    bundleLoader_->load(utils::AssetUtil::resolveNativeResFile(chainbattle::BattleClips::BUNDLE_FILE), true);
+        });
 }
 
 std::shared_ptr<common::LayeredAssets> ChainBattleContainer::parentlessLayer(const char* label) const
@@ -446,11 +437,7 @@ void ChainBattleContainer::dispose()
     }
     // Left while loading: the loading layer goes with the screen.
     hideLoading();
-    bundleListeners_.clear();
-    if (bundleLoader_) {
-        bundleLoader_->dispose();
-        bundleLoader_.reset();
-    }
+    bundleLoad_.cancel();
     bundle_.reset();
     if (const auto unfinished = std::exchange(loadingAssets_, nullptr)) {
         unfinished->dispose();

@@ -9,6 +9,7 @@
 
 #include "vesk/chainbattle/AvatarBattleScreen.hpp"
 #include "vesk/common/display/IGameScreen.hpp"
+#include "vesk/common/timeline/OneBundleLoad.hpp"
 
 #include "engine/display/EventDispatcher.hpp"
 #include "engine/timeline/BundleConverter.hpp"
@@ -32,7 +33,6 @@ class EnemyLoaderManager;
 } // namespace vesk::chainbattle
 namespace vesk::common {
 class LayeredAssets;
-class TimelineBundleLoader;
 } // namespace vesk::common
 namespace vesk::model {
 class ChainBattleParam;
@@ -169,8 +169,7 @@ private:
     std::shared_ptr<utils::IAssetManager> assetManager_;
     std::shared_ptr<utils::IAssetManager> soundAssets_;
     std::shared_ptr<common::LayeredAssets> loadingAssets_;
-    std::shared_ptr<common::TimelineBundleLoader> bundleLoader_;
-    engine::ListenerGroup bundleListeners_;
+    common::OneBundleLoad bundleLoad_;
     std::shared_ptr<sspjplayer::SspjLoaderManager> projectLoader_;
     std::shared_ptr<chainbattle::EnemyLoaderManager> enemyLoader_;
     std::shared_ptr<chainbattle::ChainBattleSspjProjectsBean> projects_;

@@ -2,14 +2,12 @@
 
 #include "vesk/chainbattle/util/BattleClips.hpp"
 #include "vesk/chainbattle/util/DigitPlaces.hpp"
-#include "vesk/common/display/LayeredAssets.hpp"
 #include "vesk/common/display/Projects.hpp"
 #include "vesk/common/display/popup/CommandRetryDialog.hpp"
 #include "vesk/common/display/popup/OkDialog.hpp"
 #include "vesk/common/display/popup/ShowPopUp.hpp"
 #include "vesk/common/timeline/KeptTimelineBundle.hpp"
-#include "vesk/common/timeline/RqzAtlasLookup.hpp"
-#include "vesk/common/timeline/TimelineBundleLoader.hpp"
+#include "vesk/common/timeline/OneBundleLoad.hpp"
 #include "vesk/common/utils/SoundManager.hpp"
 #include "vesk/model/ICommandChannel.hpp"
 #include "vesk/model/data/ChainBattleParam.hpp"
@@ -177,22 +175,14 @@ void AbstractResult::loadBundle(const Chain& chain)
         chain->notify();
         return;
     }
-    auto lookup = services_.atlasLookup;
-    if (!lookup && services_.renderer) {
-        const auto* root = dynamic_cast<const common::LayeredAssets*>(args_->assets.get());
-        lookup = common::RqzAtlasLookup::make(*services_.renderer,
-                                              root ? root->services() : common::AssetServices{});
-    }
-    bundleLoader_ = std::make_shared<common::TimelineBundleLoader>(*services_.juggler, std::move(lookup));
-    bundleListeners_.add(bundleLoader_->addEventListener(
-        common::TimelineBundleLoader::COMPLETE, [this, chain](engine::Event&) {
-            bundle_ = bundleLoader_->timelineBundle();
-            bundleListeners_.clear();
-            // The loader runs this call: it goes once the call has returned.
-            services_.juggler->delayCall([held = std::move(bundleLoader_)] { held->dispose(); }, 0);
+    bundleLoad_.start(
+        *services_.juggler,
+        common::OneBundleLoad::lookupFor(services_.atlasLookup, services_.renderer, args_->assets.get()),
+        utils::AssetUtil::resolveNativeResFile(BattleClips::BUNDLE_FILE),
+        [this, chain](std::shared_ptr<engine::TimelineBundle> bundle) {
+            bundle_ = std::move(bundle);
             chain->notify();
-        }));
-    bundleLoader_->load(utils::AssetUtil::resolveNativeResFile(BattleClips::BUNDLE_FILE), true);
+        });
 }
 
 void AbstractResult::makePanel(const Chain& chain)
@@ -387,11 +377,7 @@ void AbstractResult::dispose()
         group_->cancelAll();
     }
     touch_.reset();
-    bundleListeners_.clear();
-    if (bundleLoader_) {
-        bundleLoader_->dispose();
-        bundleLoader_.reset();
-    }
+    bundleLoad_.cancel();
     if (evolution_) {
         if (auto* popUps = engine::PopUpManager::current(); popUps && popUps->isPopUp(*evolution_)) {
             popUps->removePopUp(*evolution_, true);

@@ -7,6 +7,7 @@
 
 #include "vesk/chainbattle/result/RankWalk.hpp"
 #include "vesk/common/display/IGameScreen.hpp"
+#include "vesk/common/timeline/OneBundleLoad.hpp"
 #include "vesk/data/Messages.hpp"
 
 #include "engine/display/EventDispatcher.hpp"
@@ -33,7 +34,6 @@ class TimelineBundle;
 } // namespace vesk::engine
 namespace vesk::common {
 class PopUpDialogBase;
-class TimelineBundleLoader;
 } // namespace vesk::common
 namespace vesk::model {
 class ICommandChannel;
@@ -212,8 +212,7 @@ private:
 
     std::unique_ptr<engine::ScheduleGroup> group_;
     std::shared_ptr<engine::TimelineBundle> bundle_;
-    std::shared_ptr<common::TimelineBundleLoader> bundleLoader_;
-    engine::ListenerGroup bundleListeners_;
+    common::OneBundleLoad bundleLoad_;
     std::shared_ptr<engine::MovieClip> panel_;
     std::shared_ptr<engine::Quad> hitArea_;
     engine::ListenerHandle touch_;

@@ -1,2 +1,2 @@
 vesk_sources(vesk_client RqzAtlasLookup.cpp RqzAtlasSource.cpp TimelineBundleLoader.cpp TimelineFileUtil.cpp
-             KeptTimelineBundle.cpp)
+             KeptTimelineBundle.cpp OneBundleLoad.cpp)
