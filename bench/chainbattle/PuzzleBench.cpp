@@ -24,6 +24,7 @@
 #include "support/FakeAssets.hpp"
 #include "ui/FrameTimer.hpp"
 #include "ui/InterleavedRatio.hpp"
+#include "ui/StepTimes.hpp"
 #include "vesk/chainbattle/FakeBattleScene.hpp"
 #include "vesk/chainbattle/particle/RadialEmitter.hpp"
 
@@ -156,17 +157,6 @@ void runFrame(benchmark::State& state, bool full)
 
 [[maybe_unused]] const bool registered = vesk::bench::registerFrameBenchmarks("BM_PuzzleFrame", runFrame);
 
-void report(benchmark::State& state, std::vector<double>& times)
-{
-    double sum = 0;
-    for (const double t : times) {
-        sum += t;
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["mean_us"] = sum / static_cast<double>(times.size()) * 1e6;
-    state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
-}
-
 void BM_PuzzleStep(benchmark::State& state)
 {
     Puzzle puzzle(true, false);
@@ -178,7 +168,7 @@ void BM_PuzzleStep(benchmark::State& state)
         puzzle.step();
         times.push_back(vesk::bench::threadSeconds() - t0);
     }
-    report(state, times);
+    vesk::bench::reportStepTimes(state, times);
 }
 BENCHMARK(BM_PuzzleStep)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -193,7 +183,7 @@ void BM_BareBox2dStep(benchmark::State& state)
         world.step();
         times.push_back(vesk::bench::threadSeconds() - t0);
     }
-    report(state, times);
+    vesk::bench::reportStepTimes(state, times);
 }
 BENCHMARK(BM_BareBox2dStep)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
 

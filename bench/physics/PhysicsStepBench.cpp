@@ -9,6 +9,7 @@
 
 #include "ui/FrameTimer.hpp"
 #include "ui/InterleavedRatio.hpp"
+#include "ui/StepTimes.hpp"
 
 #include <box2d/box2d.h>
 
@@ -100,13 +101,7 @@ void steps(benchmark::State& state)
         world.step();
         times.push_back(vesk::bench::threadSeconds() - t0);
     }
-    double sum = 0;
-    for (const double t : times) {
-        sum += t;
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["mean_us"] = sum / static_cast<double>(times.size()) * 1e6;
-    state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
+    vesk::bench::reportStepTimes(state, times);
 }
 
 void BM_OurSpaceStep(benchmark::State& state)
